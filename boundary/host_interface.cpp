@@ -1,0 +1,44 @@
+#include "boundary/host_interface.h"
+
+#include <string>
+
+#include "host/runtime/cvsharemem.h"
+
+namespace pavline {
+
+void HostInterfaceInitialize() { CVHostInterfaceInitialize(); }
+
+void HostInterfaceUninitialize() { CVHostInterfaceUninitialize(); }
+
+bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept {
+  const TCVFrameParam block = record;
+  bool result = false;
+  try {
+    const std::string appID = TextOrEmpty(block.AppID);
+    void* procedure = CVGetAppInterface(appID.empty() ? nullptr : appID.c_str(), procName, 1);
+    if (procedure == nullptr) {
+      result = true;  // the host has nothing to call: not a failure
+    } else {
+      const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
+      result = moduleProc(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value,
+                          block.Object, block.Text) == 1;
+    }
+  } catch (...) {
+    result = false;
+  }
+  return result;
+}
+
+TCVFrameParam MakeNodeCallRecord(const char* appID, std::int32_t param, void* node, const char* command) {
+  TCVFrameParam record;
+  record.HintWinClass = CVGetHintWinClass();
+  record.Application = CVGetApplication();
+  record.Screen = CVGetScreen();
+  record.AppID = TextOrEmpty(appID);
+  record.Value = param;
+  record.Object = node;
+  record.Text = command;
+  return record;
+}
+
+}  // namespace pavline

@@ -1,0 +1,46 @@
+// Load and unload of the library.  The platform's loader runs the module entry
+// at attach and detach; here the ELF constructor and destructor take that role,
+// in the same order: shared heap, GUI layer, host interface, then the
+// environment routine; at unload the environment routine first, then the parts
+// in reverse.
+#include "boundary/host_environment.h"
+#include "boundary/host_interface.h"
+#include "gui/application.h"
+#include "host/runtime/cvsharemem.h"
+
+namespace pavline {
+namespace {
+
+// The loader's notification hook: the routine that hears of later process and
+// thread events.  Registered once the library's parts are up.
+using TLoaderNotifyProc = void (*)(int reason);
+TLoaderNotifyProc g_loaderNotifyProc = nullptr;
+
+void NotifyLoaderHook(int reason) {
+  if (g_loaderNotifyProc != nullptr) g_loaderNotifyProc(reason);
+}
+
+__attribute__((constructor)) void LibraryAttach() {
+  // Records and strings go to the host runtime's heap; touching it here makes
+  // sure it is in place before any part of the library allocates from it.
+  CVShareLiveBlocks();
+  CVJournalAppend("pavline:load-heap");
+  gui::InitializeLayer();
+  CVJournalAppend("pavline:load-gui");
+  HostInterfaceInitialize();
+  g_loaderNotifyProc = &LibraryEnvProc;
+  // The attach notification is already under way, so the routine hears it now.
+  LibraryEnvProc(kProcessAttach);
+}
+
+__attribute__((destructor)) void LibraryDetach() {
+  NotifyLoaderHook(kProcessDetach);
+  g_loaderNotifyProc = nullptr;
+  HostInterfaceUninitialize();
+  gui::FinalizeLayer();
+  CVJournalAppend("pavline:unload-gui");
+  CVJournalAppend("pavline:unload-heap");
+}
+
+}  // namespace
+}  // namespace pavline

@@ -1,0 +1,72 @@
+#include "data/sqltext.h"
+
+namespace pavline {
+
+std::string QuotedStr(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  for (char c : text) {
+    if (c == '\'') quoted += '\'';
+    quoted += c;
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+std::string MenuQuerySQL(std::string_view typeCode) {
+  return "select a.*, b.* from CV_PVFuncAssToType as a right join  CV_PVFuncList as b on a.fcID = "
+         "b.fcID where a.ntiTypeID =" +
+         QuotedStr(typeCode) + " and a.mmvisible <> 0" + " order by a.mmIndex";
+}
+
+std::string ExecuteQuerySQL(std::string_view typeCode) {
+  return "Select a.*, b.* from CV_PVFuncAssToType as a left join CV_PVFuncList as b on a.fcID = "
+         "b.fcID where a.ntiTypeID = " +
+         QuotedStr(typeCode) + " and a.IsExecute = -1";
+}
+
+std::string NodeTypeQuerySQL(std::string_view typeCode) {
+  return "Select * from CV_PVNodeTypeInfo where ntiTypeID = " + QuotedStr(typeCode);
+}
+
+std::string AuditFuncQuerySQL(std::string_view typeCode) {
+  std::string pattern(typeCode);
+  pattern += '%';
+  return "select * from CV_PVFuncList where fcValidated = -1 and  fctype like " + QuotedStr(pattern) +
+         " order by fcIndex";
+}
+
+std::string BindingQuerySQL(std::string_view formIDText) {
+  std::string sql =
+      "Select a.*, b.* from CV_PVFuncList as a left join CV_PVUniformIntf as b on a.fcID = "
+      "b.pvuiAppfcID where b.frmID = ";
+  sql += formIDText;
+  return sql;
+}
+
+std::string TreeStateQuerySQL(std::int32_t formID) {
+  return "select * from CV_PVTreeState where frmID= " + std::to_string(formID);
+}
+
+std::string TreeStateDeleteSQL(std::string_view formIDText) {
+  std::string sql = "Delete from CV_PVTreeState where frmID =";
+  sql += formIDText;
+  return sql;
+}
+
+std::string TreeStateInsertSQL(std::string_view formIDText, std::string_view nodeKey, bool expanded,
+                               bool selected) {
+  std::string sql = "Insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) Values(";
+  sql += formIDText;
+  sql += ',';
+  sql += QuotedStr(nodeKey);
+  sql += ',';
+  sql += expanded ? '1' : '0';
+  sql += ',';
+  sql += selected ? '1' : '0';
+  sql += ')';
+  return sql;
+}
+
+}  // namespace pavline

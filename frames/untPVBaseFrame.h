@@ -1,0 +1,74 @@
+// The base tree frame: one tree view, one query and one skinned context menu.
+// It never fills its tree itself: right-clicks, menu picks, double-clicks and
+// lazy expansions become database lookups and calls of the owning application
+// modules through the host.
+#pragma once
+
+#include <string>
+
+#include "data/adoquery.h"
+#include "frames/form_description.h"
+#include "gui/forms.h"
+#include "gui/image_list.h"
+#include "gui/popup_menu.h"
+#include "gui/skin.h"
+#include "gui/tree_view.h"
+
+namespace pavline {
+
+class TPVBaseFrame : public gui::TFrame {
+ public:
+  // Builds the frame from its form description, fills the parent and attaches
+  // BaseQry to the shared connection of the data module.
+  explicit TPVBaseFrame(gui::TComponent* owner);
+  ~TPVBaseFrame() override;
+
+  TADOQuery& BaseQry() const { return *BaseQry_; }
+  gui::TTBPopupMenu& TBPopMenu() const { return *TBPopMenu_; }
+  gui::TTBSkin& TBSkin1() const { return *TBSkin1_; }
+  gui::TRzTreeView& TvCommon() const { return *TvCommon_; }
+  gui::TImageList& ImgLstSQLShow() const { return *ImgLstSQLShow_; }
+
+  // The host form the frame belongs to; stored by the manager, never read here.
+  const std::string& FormID() const { return FormID_; }
+  void SetFormID(std::string formID) { FormID_ = std::move(formID); }
+
+  // Fills TBPopMenu for `node` from the node type's menu configuration.  True
+  // when the menu was built from a successful query.
+  bool BuildNodeMenu(gui::TTreeNode* node);
+
+  // Event handlers of TvCommon and of the menu entries.
+  void TvCommonMouseDown(gui::TObject* sender, gui::TMouseButton button, gui::TShiftState shift, int x, int y);
+  void TvCommonDblClick(gui::TObject* sender);
+  void TvCommonExpanding(gui::TObject* sender, gui::TTreeNode* node, bool& allowExpansion);
+  void NodeMenuItemClick(gui::TObject* sender);
+
+ protected:
+  // For the variants: the same frame laid out from their own description.
+  TPVBaseFrame(gui::TComponent* owner, const TFrameDescription& description);
+
+ private:
+  void CreateComponents(const TFrameDescription& description);
+
+  TADOQuery* BaseQry_ = nullptr;
+  gui::TTBPopupMenu* TBPopMenu_ = nullptr;
+  gui::TTBSkin* TBSkin1_ = nullptr;
+  gui::TRzTreeView* TvCommon_ = nullptr;
+  gui::TImageList* ImgLstSQLShow_ = nullptr;
+  std::string FormID_;
+};
+
+// Tree operations on a frame's tree, for the host's expand, level and clear
+// calls.  Walks count the nodes once and take the node at each position anew.
+
+// Expands every node at `level` or above and collapses deeper ones; a negative
+// level collapses all.  Raises when the tree shrank under the walk.
+void ExpandToLevel(TPVBaseFrame& frame, int level);
+// 0 for an empty tree, otherwise the deepest level but at least 1.
+int GetMaxLevel(TPVBaseFrame& frame);
+// Releases every node record, then removes all nodes.  Always 1.
+int ClearNodes(TPVBaseFrame& frame);
+// The last sibling of the first node (depth-first) at `level`; null when none.
+gui::TTreeNode* GetLastSiblingAtLevel(gui::TTreeView& tree, int level);
+
+}  // namespace pavline

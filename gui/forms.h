@@ -1,0 +1,49 @@
+// Containers: the frame (a reusable group of controls placed into another
+// control), the panel and the top-level form.
+#pragma once
+
+#include <string>
+
+#include "gui/control.h"
+
+namespace gui {
+
+class TScreen;
+
+class TFrame : public TWinControl {
+ public:
+  explicit TFrame(TComponent* owner);
+  ~TFrame() override;
+};
+
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner);
+  ~TPanel() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+
+ private:
+  std::string caption_;
+};
+
+// A top-level window; its Left/Top is its position on the screen.  A form joins
+// the current screen's form list for as long as both exist.
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  std::string caption_;
+  TScreen* screen_ = nullptr;
+};
+
+}  // namespace gui

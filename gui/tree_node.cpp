@@ -1,0 +1,160 @@
+#include <string>
+
+#include "gui/tree_view.h"
+
+namespace gui {
+
+TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent)
+    : owner_(owner), parent_(parent), level_(parent == nullptr ? -1 : parent->level_ + 1) {}
+
+TTreeNode::~TTreeNode() {
+  // Released iteratively: a recursive release would run out of stack on a
+  // tree many thousands of levels deep.
+  std::vector<std::unique_ptr<TTreeNode>> pending = std::move(children_);
+  while (!pending.empty()) {
+    std::unique_ptr<TTreeNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->children_) pending.push_back(std::move(child));
+    node->children_.clear();
+  }
+}
+
+void TTreeNode::SetExpanded(bool expanded) {
+  if (expanded) {
+    TreeView()->ExpandNode(this);
+  } else {
+    TreeView()->CollapseNode(this);
+  }
+}
+
+void TTreeNode::Expand(bool recurse) {
+  TTreeNodes::TWatch self(*owner_, this);
+  TreeView()->ExpandNode(this);
+  if (!recurse || self.Node() == nullptr) return;
+  // Handlers may add or delete children on the way; the bound is re-read.
+  for (int i = 0; self.Node() != nullptr && i < Count(); ++i) Item(i)->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recurse) {
+  TTreeNodes::TWatch self(*owner_, this);
+  TreeView()->CollapseNode(this);
+  if (!recurse || self.Node() == nullptr) return;
+  for (int i = 0; self.Node() != nullptr && i < Count(); ++i) Item(i)->Collapse(true);
+}
+
+bool TTreeNode::Selected() const { return TreeView()->Selected() == this; }
+
+void TTreeNode::SetSelected(bool selected) {
+  if (selected) {
+    TreeView()->SetSelected(this);
+  } else if (Selected()) {
+    TreeView()->SetSelected(nullptr);
+  }
+}
+
+TTreeNode* TTreeNode::Parent() const { return parent_ != nullptr && parent_->level_ >= 0 ? parent_ : nullptr; }
+
+TTreeNode* TTreeNode::getFirstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
+
+TTreeNode* TTreeNode::GetLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
+
+TTreeNode* TTreeNode::getNextSibling() const {
+  if (parent_ == nullptr) return nullptr;
+  const auto next = static_cast<std::size_t>(index_) + 1;
+  return next < parent_->children_.size() ? parent_->children_[next].get() : nullptr;
+}
+
+TTreeNode* TTreeNode::getPrevSibling() const {
+  if (parent_ == nullptr || index_ == 0) return nullptr;
+  return parent_->children_[static_cast<std::size_t>(index_) - 1].get();
+}
+
+TTreeNode* TTreeNode::GetNext() const {
+  if (!children_.empty()) return children_.front().get();
+  for (const TTreeNode* node = this; node->level_ >= 0; node = node->parent_) {
+    if (TTreeNode* sibling = node->getNextSibling()) return sibling;
+  }
+  return nullptr;
+}
+
+TTreeNode* TTreeNode::GetPrev() const {
+  TTreeNode* node = getPrevSibling();
+  if (node == nullptr) return Parent();
+  while (!node->children_.empty()) node = node->children_.back().get();
+  return node;
+}
+
+TTreeNode* TTreeNode::GetNextVisible() const {
+  if (Expanded()) return children_.front().get();
+  for (const TTreeNode* node = this; node->level_ >= 0; node = node->parent_) {
+    if (TTreeNode* sibling = node->getNextSibling()) return sibling;
+  }
+  return nullptr;
+}
+
+bool TTreeNode::IsVisible() const {
+  for (const TTreeNode* ancestor = Parent(); ancestor != nullptr; ancestor = ancestor->Parent()) {
+    if (!ancestor->Expanded()) return false;
+  }
+  return true;
+}
+
+int TTreeNode::AbsoluteIndex() const {
+  // Each level adds the node's parent (one position) and the whole subtrees of
+  // its earlier siblings.
+  int position = -1;
+  for (const TTreeNode* node = this; node->level_ >= 0; node = node->parent_) {
+    position += 1;
+    for (int i = 0; i < node->index_; ++i) position += node->parent_->children_[i]->subtreeSize_;
+  }
+  return position;
+}
+
+TTreeNode* TTreeNode::Item(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw EListError("Tree node child index out of bounds (" + std::to_string(index) + ")");
+  }
+  return children_[static_cast<std::size_t>(index)].get();
+}
+
+bool TTreeNode::HasAsParent(const TTreeNode* ancestor) const {
+  if (ancestor == nullptr) return false;
+  const TTreeNode* node = this;
+  while (node->level_ > ancestor->level_) node = node->parent_;
+  return node == ancestor && node != this;
+}
+
+void TTreeNode::Delete() { owner_->Delete(this); }
+
+void TTreeNode::DeleteChildren() {
+  while (!children_.empty()) owner_->Delete(children_.back().get());
+}
+
+TTreeView* TTreeNode::TreeView() const { return &owner_->Owner(); }
+
+void TTreeNode::AdjustSubtreeSize(int delta) {
+  for (TTreeNode* node = this; node != nullptr; node = node->parent_) node->subtreeSize_ += delta;
+}
+
+bool PrecedesInWalk(const TTreeNode* a, const TTreeNode* b) {
+  if (a == b || a == nullptr || b == nullptr) return false;
+  // An ancestor comes before its descendants; otherwise the order is that of
+  // the two ancestors that are siblings under the nearest common ancestor.
+  while (a->Level() > b->Level()) {
+    const TTreeNode* up = a->Parent();
+    if (up == b) return false;
+    a = up;
+  }
+  while (b->Level() > a->Level()) {
+    const TTreeNode* up = b->Parent();
+    if (up == a) return true;
+    b = up;
+  }
+  while (a->Parent() != b->Parent()) {
+    a = a->Parent();
+    b = b->Parent();
+  }
+  return a->Index() < b->Index();
+}
+
+}  // namespace gui

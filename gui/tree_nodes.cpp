@@ -1,0 +1,247 @@
+#include <algorithm>
+#include <string>
+
+#include "gui/tree_view.h"
+
+namespace gui {
+
+namespace {
+
+// Whether `node` is `root` or lies below it; O(difference of levels).
+bool InSubtreeOf(const TTreeNode* node, const TTreeNode* root) {
+  while (node != nullptr && node->Level() > root->Level()) node = node->Parent();
+  return node == root;
+}
+
+}  // namespace
+
+// ---- Watches ---------------------------------------------------------------------------
+
+TTreeNodes::TWatch::TWatch(TTreeNodes& nodes, TTreeNode* node) : nodes_(nodes), node_(node) {
+  nodes_.watches_.push_back(this);
+}
+
+TTreeNodes::TWatch::~TWatch() {
+  auto& watches = nodes_.watches_;
+  watches.erase(std::find(watches.begin(), watches.end(), this));
+}
+
+// ---- The node list -----------------------------------------------------------------------
+
+TTreeNodes::TTreeNodes(TTreeView& owner) : owner_(owner), root_(new TTreeNode(this, nullptr)) {}
+
+TTreeNodes::~TTreeNodes() = default;
+
+int TTreeNodes::Count() const { return root_->subtreeSize_ - 1; }
+
+TTreeNode* TTreeNodes::GetFirstNode() const { return root_->getFirstChild(); }
+
+TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
+  if (absoluteIndex < 0 || absoluteIndex >= Count()) {
+    throw EListError("Tree node index out of bounds (" + std::to_string(absoluteIndex) + " of " +
+                     std::to_string(Count()) + ")");
+  }
+  if (cacheNode_ != nullptr) {
+    if (absoluteIndex == cacheIndex_) return cacheNode_;
+    TTreeNode* neighbour = nullptr;
+    if (absoluteIndex == cacheIndex_ + 1) neighbour = cacheNode_->GetNext();
+    if (absoluteIndex == cacheIndex_ - 1) neighbour = cacheNode_->GetPrev();
+    if (neighbour != nullptr) {
+      cacheNode_ = neighbour;
+      cacheIndex_ = absoluteIndex;
+      return neighbour;
+    }
+  }
+  cacheNode_ = Locate(absoluteIndex);
+  cacheIndex_ = absoluteIndex;
+  return cacheNode_;
+}
+
+TTreeNode* TTreeNodes::Locate(int absoluteIndex) const {
+  // Start at the cached node when the target lies after it, else at the hidden
+  // root (position -1), and skip whole subtrees that end before the target.
+  TTreeNode* node = root_.get();
+  int position = -1;
+  if (cacheNode_ != nullptr && absoluteIndex > cacheIndex_) {
+    node = cacheNode_;
+    position = cacheIndex_;
+  }
+  while (position != absoluteIndex) {
+    if (absoluteIndex < position + node->subtreeSize_) {
+      node = node->children_.front().get();
+      position += 1;
+    } else {
+      position += node->subtreeSize_;
+      while (node->getNextSibling() == nullptr) node = node->parent_;
+      node = node->getNextSibling();
+    }
+  }
+  return node;
+}
+
+TTreeNode* TTreeNodes::Add(TTreeNode* sibling, std::string text) {
+  CheckOwned(sibling);
+  TTreeNode* parent = sibling != nullptr ? sibling->parent_ : root_.get();
+  return InsertNode(parent, parent->Count(), std::move(text));
+}
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, std::string text, void* data) {
+  TTreeNode* node = Add(sibling, std::move(text));
+  node->SetData(data);
+  return node;
+}
+
+TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, std::string text) {
+  CheckOwned(sibling);
+  return InsertNode(sibling != nullptr ? sibling->parent_ : root_.get(), 0, std::move(text));
+}
+
+TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, std::string text) {
+  CheckOwned(parent);
+  TTreeNode* container = parent != nullptr ? parent : root_.get();
+  return InsertNode(container, container->Count(), std::move(text));
+}
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, std::string text, void* data) {
+  TTreeNode* node = AddChild(parent, std::move(text));
+  node->SetData(data);
+  return node;
+}
+
+TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, std::string text) {
+  CheckOwned(parent);
+  return InsertNode(parent != nullptr ? parent : root_.get(), 0, std::move(text));
+}
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* before, std::string text) {
+  CheckOwned(before);
+  if (before == nullptr) return InsertNode(root_.get(), root_->Count(), std::move(text));
+  return InsertNode(before->parent_, before->index_, std::move(text));
+}
+
+TTreeNode* TTreeNodes::InsertAfter(TTreeNode* sibling, std::string text) {
+  CheckOwned(sibling);
+  if (sibling == nullptr) return InsertNode(root_.get(), root_->Count(), std::move(text));
+  return InsertNode(sibling->parent_, sibling->index_ + 1, std::move(text));
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+  if (node == nullptr) return;
+  CheckOwned(node);
+  RemoveNode(node);
+}
+
+void TTreeNodes::Clear() {
+  if (root_->children_.empty()) return;
+  owner_.NodeRemoving(root_.get());
+  for (TWatch* watch : watches_) watch->node_ = nullptr;
+  cacheNode_ = nullptr;
+  cacheIndex_ = -1;
+  std::vector<std::unique_ptr<TTreeNode>> doomed = std::move(root_->children_);
+  root_->children_.clear();
+  root_->subtreeSize_ = 1;
+}
+
+void TTreeNodes::CheckOwned(const TTreeNode* node) const {
+  if (node != nullptr && (node->owner_ != this || node == root_.get())) {
+    throw EInvalidOperation("The node belongs to another tree");
+  }
+}
+
+TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string text) {
+  auto& siblings = parent->children_;
+  auto created = std::unique_ptr<TTreeNode>(new TTreeNode(this, parent));
+  TTreeNode* node = created.get();
+  node->text_ = std::move(text);
+  siblings.insert(siblings.begin() + position, std::move(created));
+  for (auto i = static_cast<std::size_t>(position); i < siblings.size(); ++i) siblings[i]->index_ = static_cast<int>(i);
+  parent->AdjustSubtreeSize(1);
+  NoteInserted(node);
+  return node;
+}
+
+void TTreeNodes::RemoveNode(TTreeNode* node) {
+  owner_.NodeRemoving(node);
+  for (TWatch* watch : watches_) {
+    if (watch->node_ != nullptr && InSubtreeOf(watch->node_, node)) watch->node_ = nullptr;
+  }
+  NoteRemoving(node);
+
+  TTreeNode* parent = node->parent_;
+  auto& siblings = parent->children_;
+  const auto position = static_cast<std::size_t>(node->index_);
+  std::unique_ptr<TTreeNode> doomed = std::move(siblings[position]);
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
+  for (auto i = position; i < siblings.size(); ++i) siblings[i]->index_ = static_cast<int>(i);
+  parent->AdjustSubtreeSize(-doomed->subtreeSize_);
+  if (siblings.empty()) parent->expanded_ = false;
+}
+
+// The position cache survives structural changes: a node added or removed
+// before the cached node shifts its position, one added or removed after it
+// changes nothing.  That keeps walks that add nodes as they go (lazy fills
+// during an expansion) at O(1) per step.
+void TTreeNodes::NoteInserted(TTreeNode* node) {
+  if (cacheNode_ != nullptr && PrecedesInWalk(node, cacheNode_)) ++cacheIndex_;
+}
+
+void TTreeNodes::NoteRemoving(TTreeNode* node) {
+  if (cacheNode_ == nullptr) return;
+  if (cacheNode_ == node) {
+    // Step back to the node before it, which keeps its position: the usual
+    // case of a walk from the last node to the first that deletes as it goes.
+    cacheNode_ = node->GetPrev();
+    cacheIndex_ = cacheNode_ != nullptr ? cacheIndex_ - 1 : -1;
+  } else if (InSubtreeOf(cacheNode_, node)) {
+    cacheNode_ = nullptr;
+    cacheIndex_ = -1;
+  } else if (PrecedesInWalk(node, cacheNode_)) {
+    cacheIndex_ -= node->subtreeSize_;
+  }
+}
+
+std::string TTreeNodes::ConsistencyError() const {
+  // One iterative depth-first pass; the visiting order gives every node's
+  // absolute position, against which the cache is checked.
+  std::vector<const TTreeNode*> pending{root_.get()};
+  int position = -1;
+  bool cacheSeen = cacheNode_ == nullptr;
+  bool selectionSeen = owner_.Selected() == nullptr;
+  while (!pending.empty()) {
+    const TTreeNode* node = pending.back();
+    pending.pop_back();
+    const std::string where = node == root_.get() ? std::string("top level") : "node " + std::to_string(position);
+    if (node->owner_ != this) return where + ": wrong owner";
+    if (node == cacheNode_) {
+      if (position != cacheIndex_) {
+        return "cache: node at " + std::to_string(position) + " is cached as " + std::to_string(cacheIndex_);
+      }
+      cacheSeen = true;
+    }
+    if (node == owner_.Selected()) selectionSeen = true;
+    int size = 1;
+    for (std::size_t i = 0; i < node->children_.size(); ++i) {
+      const TTreeNode* child = node->children_[i].get();
+      if (child == nullptr) return where + ": null child";
+      if (child->parent_ != node) return where + ": child " + std::to_string(i) + " has another parent";
+      if (child->index_ != static_cast<int>(i)) return where + ": child " + std::to_string(i) + " has a wrong index";
+      if (child->level_ != node->level_ + 1) return where + ": child " + std::to_string(i) + " has a wrong level";
+      size += child->subtreeSize_;
+    }
+    if (size != node->subtreeSize_) return where + ": subtree size " + std::to_string(node->subtreeSize_) +
+                                             ", counted " + std::to_string(size);
+    if (node->expanded_ && node->children_.empty() && node != root_.get()) {
+      return where + ": expanded without children";
+    }
+    for (auto child = node->children_.rbegin(); child != node->children_.rend(); ++child) {
+      pending.push_back(child->get());
+    }
+    ++position;
+  }
+  if (position != Count()) return "count: " + std::to_string(Count()) + ", walked " + std::to_string(position);
+  if (!cacheSeen) return "cache: the cached node is not in the tree";
+  if (!selectionSeen) return "selection: the selected node is not in the tree";
+  return {};
+}
+
+}  // namespace gui

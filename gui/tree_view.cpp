@@ -1,0 +1,128 @@
+#include "gui/tree_view.h"
+
+#include "gui/application.h"
+#include "gui/image_list.h"
+
+namespace gui {
+
+TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), items_(*this) { SetColor(clWindow); }
+
+TTreeView::~TTreeView() {
+  Destroying();
+  items_.Clear();
+}
+
+void TTreeView::SetSelected(TTreeNode* node) {
+  if (node != nullptr && node->Owner() != &items_) throw EInvalidOperation("The node belongs to another tree");
+  if (node == selected_) return;
+  selected_ = node;
+  if (const TTVChangedEvent handler = onChange_) handler(this, node);
+}
+
+void TTreeView::SetImages(TImageList* images) {
+  if (images == images_) return;
+  if (images_ != nullptr) RemoveFreeNotification(images_);
+  images_ = images;
+  if (images_ != nullptr) FreeNotification(images_);
+}
+
+void TTreeView::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == opRemove && component == images_) images_ = nullptr;
+}
+
+// Expansion asks first and acts after, like the platform controls: the
+// handler fills (or empties) the node, then the node opens if it has
+// children and nobody refused.
+void TTreeView::ExpandNode(TTreeNode* node) {
+  if (node == nullptr || node->Expanded()) return;
+  items_.CheckOwned(node);
+  TTreeNodes::TWatch watch(items_, node);
+  bool allowExpansion = true;
+  if (const TTVExpandingEvent handler = onExpanding_) handler(this, node, allowExpansion);
+  node = watch.Node();
+  if (node != nullptr && allowExpansion && node->HasChildren()) node->expanded_ = true;
+}
+
+void TTreeView::CollapseNode(TTreeNode* node) {
+  if (node == nullptr || !node->Expanded()) return;
+  items_.CheckOwned(node);
+  TTreeNodes::TWatch watch(items_, node);
+  bool allowCollapse = true;
+  if (const TTVCollapsingEvent handler = onCollapsing_) handler(this, node, allowCollapse);
+  node = watch.Node();
+  if (node != nullptr && allowCollapse) node->expanded_ = false;
+}
+
+void TTreeView::NodeRemoving(TTreeNode* node) {
+  if (selected_ == nullptr) return;
+  if (node->Level() < 0 || selected_ == node || selected_->HasAsParent(node)) selected_ = nullptr;
+}
+
+int TTreeView::RowHeight() const {
+  const TApplication* application = Application();
+  const int height = application != nullptr ? application->WidgetSet().TreeRowHeight(*this)
+                                            : THeadlessWidgetSet::kTreeRowHeight;
+  return height > 0 ? height : 1;
+}
+
+int TTreeView::VisibleRowCount() const {
+  int rows = 0;
+  for (const TTreeNode* node = items_.GetFirstNode(); node != nullptr; node = node->GetNextVisible()) ++rows;
+  return rows;
+}
+
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
+  if (x < 0 || x >= ClientWidth() || y < 0) return nullptr;
+  int row = y / RowHeight();
+  TTreeNode* node = items_.GetFirstNode();
+  while (node != nullptr && row-- > 0) node = node->GetNextVisible();
+  return node;
+}
+
+int TTreeView::RowTop(const TTreeNode* node) const {
+  if (node == nullptr || node->Owner() != &items_ || !node->IsVisible()) return -1;
+  int row = 0;
+  for (const TTreeNode* visible = items_.GetFirstNode(); visible != node; visible = visible->GetNextVisible()) ++row;
+  return row * RowHeight();
+}
+
+void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) {
+    if (TTreeNode* node = GetNodeAt(x, y)) SetSelected(node);
+  }
+  if (const TMouseEvent handler = onMouseDown_) handler(this, button, shift, x, y);
+}
+
+void TTreeView::DblClick() {
+  if (const TNotifyEvent handler = onDblClick_) handler(this);
+}
+
+void TTreeView::ToggleExpanderAt(int x, int y) {
+  TTreeNode* node = GetNodeAt(x, y);
+  if (node == nullptr) return;
+  if (node->Expanded()) {
+    CollapseNode(node);
+  } else {
+    ExpandNode(node);
+  }
+}
+
+void TTreeView::KeyExpand(TTreeNode* node) { ExpandNode(node); }
+
+void TTreeView::KeyCollapse(TTreeNode* node) { CollapseNode(node); }
+
+void TTreeView::FullExpand() {
+  // By position, with the count re-read: children that handlers add on the
+  // way follow their parent and are expanded in turn.
+  for (int i = 0; i < items_.Count(); ++i) ExpandNode(items_.Item(i));
+}
+
+void TTreeView::FullCollapse() {
+  for (int i = 0; i < items_.Count(); ++i) CollapseNode(items_.Item(i));
+}
+
+TRzTreeView::TRzTreeView(TComponent* owner) : TTreeView(owner) {}
+TRzTreeView::~TRzTreeView() = default;
+
+}  // namespace gui

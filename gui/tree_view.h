@@ -1,0 +1,301 @@
+// The tree view and its nodes.
+//
+// Nodes keep their children in an array and store their own index among their
+// siblings, their level and the size of their subtree, so Index and Level are
+// O(1) and AbsoluteIndex skips whole subtrees.  The node list answers
+// Item(absoluteIndex) through a one-entry cache (the last node taken and its
+// position) that structural changes keep up to date, so a depth-first walk by
+// position is O(1) per step even while the walk adds or removes nodes.
+//
+// The tree view never releases a node's Data.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/control.h"
+
+namespace gui {
+
+class TImageList;
+class TTreeNodes;
+class TTreeView;
+
+class TTreeNode : public TObject {
+ public:
+  ~TTreeNode() override;
+
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int imageIndex) { imageIndex_ = imageIndex; }
+  int SelectedIndex() const { return selectedIndex_; }
+  void SetSelectedIndex(int selectedIndex) { selectedIndex_ = selectedIndex; }
+  void* Data() const { return data_; }
+  void SetData(void* data) { data_ = data; }
+
+  // A node shows as expanded only while it has children.
+  bool Expanded() const { return expanded_ && !children_.empty(); }
+  // Expanding asks the tree view's OnExpanding first, whether the node has
+  // children or not; the handler may fill or empty the node, or refuse.
+  void SetExpanded(bool expanded);
+  void Expand(bool recurse = false);
+  void Collapse(bool recurse = false);
+
+  bool Selected() const;
+  // True makes the node the tree's selected node; false on the selected node
+  // leaves the tree without a selection.
+  void SetSelected(bool selected);
+
+  int Level() const { return level_; }
+  TTreeNode* Parent() const;
+  TTreeNode* getFirstChild() const;
+  TTreeNode* GetLastChild() const;
+  TTreeNode* getNextSibling() const;
+  TTreeNode* getPrevSibling() const;
+  // The next and previous node in depth-first order (a node, its children, its
+  // next sibling).
+  TTreeNode* GetNext() const;
+  TTreeNode* GetPrev() const;
+  // The next node a user would see below this one, skipping collapsed subtrees.
+  TTreeNode* GetNextVisible() const;
+  // Whether every ancestor is expanded.
+  bool IsVisible() const;
+
+  int Index() const { return index_; }
+  int AbsoluteIndex() const;
+  int Count() const { return static_cast<int>(children_.size()); }
+  // The child at `index`; throws EListError outside 0..Count()-1.
+  TTreeNode* Item(int index) const;
+  bool HasChildren() const { return !children_.empty(); }
+  // Whether `ancestor` is this node's parent, grandparent, ...
+  bool HasAsParent(const TTreeNode* ancestor) const;
+
+  // Removes the node with its subtree.  The node is destroyed.
+  void Delete();
+  void DeleteChildren();
+
+  TTreeNodes* Owner() const { return owner_; }
+  TTreeView* TreeView() const;
+
+ private:
+  friend class TTreeNodes;
+  friend class TTreeView;
+
+  TTreeNode(TTreeNodes* owner, TTreeNode* parent);
+  void AdjustSubtreeSize(int delta);
+
+  TTreeNodes* owner_;
+  TTreeNode* parent_;  // the list's hidden root for a top-level node
+  std::vector<std::unique_ptr<TTreeNode>> children_;
+  int index_ = 0;
+  int level_;
+  int subtreeSize_ = 1;  // this node and all its descendants
+  std::string text_;
+  int imageIndex_ = -1;
+  int selectedIndex_ = -1;
+  void* data_ = nullptr;
+  bool expanded_ = false;
+};
+
+// The nodes of one tree view (its Items()).
+class TTreeNodes {
+ public:
+  explicit TTreeNodes(TTreeView& owner);
+  ~TTreeNodes();
+  TTreeNodes(const TTreeNodes&) = delete;
+  TTreeNodes& operator=(const TTreeNodes&) = delete;
+
+  // All nodes of the tree.
+  int Count() const;
+  // The node at `absoluteIndex` in depth-first order; throws EListError outside
+  // 0..Count()-1.
+  TTreeNode* Item(int absoluteIndex) const;
+  TTreeNode* operator[](int absoluteIndex) const { return Item(absoluteIndex); }
+  TTreeNode* GetFirstNode() const;
+
+  // New last sibling of `sibling` (a top-level node when `sibling` is null).
+  TTreeNode* Add(TTreeNode* sibling, std::string text);
+  TTreeNode* AddObject(TTreeNode* sibling, std::string text, void* data);
+  // New first sibling of `sibling` (first top-level node when null).
+  TTreeNode* AddFirst(TTreeNode* sibling, std::string text);
+  // New last child of `parent` (a top-level node when null).
+  TTreeNode* AddChild(TTreeNode* parent, std::string text);
+  TTreeNode* AddChildObject(TTreeNode* parent, std::string text, void* data);
+  // New first child of `parent` (first top-level node when null).
+  TTreeNode* AddChildFirst(TTreeNode* parent, std::string text);
+  // New node right before `before` (the last top-level node when null).
+  TTreeNode* Insert(TTreeNode* before, std::string text);
+  // New node right after `sibling` (the last top-level node when null).
+  TTreeNode* InsertAfter(TTreeNode* sibling, std::string text);
+
+  // Removes `node` with its subtree; a node of another tree is refused with
+  // EInvalidOperation.
+  void Delete(TTreeNode* node);
+  void Clear();
+
+  TTreeView& Owner() const { return owner_; }
+
+  // Empty when the structure is sound; otherwise what is wrong (counts,
+  // indexes, levels, parents, the position cache).
+  std::string ConsistencyError() const;
+  bool ConsistencyCheck() const { return ConsistencyError().empty(); }
+
+  // Follows a node across code that may delete it: Node() becomes null once
+  // the node or an ancestor is deleted.
+  class TWatch {
+   public:
+    TWatch(TTreeNodes& nodes, TTreeNode* node);
+    ~TWatch();
+    TWatch(const TWatch&) = delete;
+    TWatch& operator=(const TWatch&) = delete;
+    TTreeNode* Node() const { return node_; }
+
+   private:
+    friend class TTreeNodes;
+    TTreeNodes& nodes_;
+    TTreeNode* node_;
+  };
+
+ private:
+  friend class TTreeNode;
+  friend class TTreeView;
+
+  TTreeNode* InsertNode(TTreeNode* parent, int position, std::string text);
+  void RemoveNode(TTreeNode* node);
+  TTreeNode* Locate(int absoluteIndex) const;
+  void CheckOwned(const TTreeNode* node) const;
+  void NoteInserted(TTreeNode* node);
+  void NoteRemoving(TTreeNode* node);
+
+  TTreeView& owner_;
+  std::unique_ptr<TTreeNode> root_;  // hidden parent of the top-level nodes
+  mutable TTreeNode* cacheNode_ = nullptr;
+  mutable int cacheIndex_ = -1;
+  std::vector<TWatch*> watches_;
+};
+
+// Depth-first precedence: whether `a` comes before `b` in the walk order.
+bool PrecedesInWalk(const TTreeNode* a, const TTreeNode* b);
+
+class TTreeView : public TWinControl {
+ public:
+  explicit TTreeView(TComponent* owner);
+  ~TTreeView() override;
+
+  TTreeNodes& Items() { return items_; }
+  const TTreeNodes& Items() const { return items_; }
+
+  TTreeNode* Selected() const { return selected_; }
+  // Null leaves the tree without a selection; a node of another tree is
+  // refused with EInvalidOperation.
+  void SetSelected(TTreeNode* node);
+
+  // Cleared automatically when the image list is destroyed first.
+  TImageList* Images() const { return images_; }
+  void SetImages(TImageList* images);
+
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool hideSelection) { hideSelection_ = hideSelection; }
+  int Indent() const { return indent_; }
+  void SetIndent(int indent) { indent_ = indent; }
+  bool ShowRoot() const { return showRoot_; }
+  void SetShowRoot(bool showRoot) { showRoot_ = showRoot; }
+
+  const TTVExpandingEvent& OnExpanding() const { return onExpanding_; }
+  void SetOnExpanding(TTVExpandingEvent handler) { onExpanding_ = std::move(handler); }
+  const TTVCollapsingEvent& OnCollapsing() const { return onCollapsing_; }
+  void SetOnCollapsing(TTVCollapsingEvent handler) { onCollapsing_ = std::move(handler); }
+  const TTVChangedEvent& OnChange() const { return onChange_; }
+  void SetOnChange(TTVChangedEvent handler) { onChange_ = std::move(handler); }
+  const TMouseEvent& OnMouseDown() const { return onMouseDown_; }
+  void SetOnMouseDown(TMouseEvent handler) { onMouseDown_ = std::move(handler); }
+  const TNotifyEvent& OnDblClick() const { return onDblClick_; }
+  void SetOnDblClick(TNotifyEvent handler) { onDblClick_ = std::move(handler); }
+
+  // ---- Row geometry -------------------------------------------------------------
+  // Rows are the visible nodes (top-level nodes and the children of expanded
+  // visible nodes), one per row from the top of the client area.
+  int RowHeight() const;
+  int VisibleRowCount() const;
+  // The node whose row holds (x, y), or null for a point outside the client
+  // width, above the first row or below the last.
+  TTreeNode* GetNodeAt(int x, int y) const;
+  // Top of the node's row, or -1 when the node is not visible.
+  int RowTop(const TTreeNode* node) const;
+
+  // ---- User input ------------------------------------------------------------------
+  // A left press on a node selects it; every press then fires OnMouseDown.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void DblClick();
+  // The expander button of the row at (x, y): toggles that node.
+  void ToggleExpanderAt(int x, int y);
+  void KeyExpand(TTreeNode* node);
+  void KeyCollapse(TTreeNode* node);
+
+  void FullExpand();
+  void FullCollapse();
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  friend class TTreeNode;
+  friend class TTreeNodes;
+
+  void ExpandNode(TTreeNode* node);
+  void CollapseNode(TTreeNode* node);
+  void NodeRemoving(TTreeNode* node);
+
+  TTreeNodes items_;
+  TTreeNode* selected_ = nullptr;
+  TImageList* images_ = nullptr;
+  bool readOnly_ = false;
+  bool hideSelection_ = true;
+  int indent_ = 19;
+  bool showRoot_ = true;
+  TTVExpandingEvent onExpanding_;
+  TTVCollapsingEvent onCollapsing_;
+  TTVChangedEvent onChange_;
+  TMouseEvent onMouseDown_;
+  TNotifyEvent onDblClick_;
+};
+
+enum TFrameHotStyle {
+  fsNone,
+  fsFlat,
+  fsGroove,
+  fsBump,
+  fsLowered,
+  fsButtonDown,
+  fsRaised,
+  fsButtonUp,
+  fsStatus,
+  fsPopup,
+  fsFlatBold,
+  fsFlatRounded
+};
+
+// The tree view with the extra look settings of the Raize family.
+class TRzTreeView : public TTreeView {
+ public:
+  explicit TRzTreeView(TComponent* owner);
+  ~TRzTreeView() override;
+
+  TPen& SelectionPen() { return selectionPen_; }
+  const TPen& SelectionPen() const { return selectionPen_; }
+  TFrameHotStyle FrameHotStyle() const { return frameHotStyle_; }
+  void SetFrameHotStyle(TFrameHotStyle style) { frameHotStyle_ = style; }
+  TFrameHotStyle FrameStyle() const { return frameStyle_; }
+  void SetFrameStyle(TFrameHotStyle style) { frameStyle_ = style; }
+
+ private:
+  TPen selectionPen_{clHighlight, 1};
+  TFrameHotStyle frameHotStyle_ = fsFlatBold;
+  TFrameHotStyle frameStyle_ = fsFlat;
+};
+
+}  // namespace gui

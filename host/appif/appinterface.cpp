@@ -1,0 +1,62 @@
+#include "host/appif/appinterface.h"
+
+#include <dlfcn.h>
+
+namespace host {
+namespace {
+
+ModuleDirectory* g_installedDirectory = nullptr;
+
+struct LibraryHandleCloser {
+  void operator()(void* handle) const noexcept { dlclose(handle); }
+};
+
+}  // namespace
+
+struct ModuleDirectory::Module {
+  std::string path;
+  std::unique_ptr<void, LibraryHandleCloser> handle;
+};
+
+ModuleDirectory::ModuleDirectory() = default;
+
+ModuleDirectory::~ModuleDirectory() {
+  if (g_installedDirectory == this) g_installedDirectory = nullptr;
+}
+
+void ModuleDirectory::Register(const std::string& appID, const std::string& libraryPath) {
+  auto module = std::make_unique<Module>();
+  module->path = libraryPath;
+  modules_[appID] = std::move(module);
+}
+
+void ModuleDirectory::Forget(const std::string& appID) { modules_.erase(appID); }
+
+void* ModuleDirectory::Resolve(const char* appID, const char* procName) noexcept {
+  if (appID == nullptr || procName == nullptr) return nullptr;
+  auto found = modules_.find(appID);
+  if (found == modules_.end()) return nullptr;
+  Module& module = *found->second;
+  if (!module.handle) module.handle.reset(dlopen(module.path.c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (!module.handle) return nullptr;
+  return dlsym(module.handle.get(), procName);
+}
+
+void ModuleDirectory::Install(ModuleDirectory* directory) noexcept { g_installedDirectory = directory; }
+
+ModuleDirectory* ModuleDirectory::Installed() noexcept { return g_installedDirectory; }
+
+}  // namespace host
+
+extern "C" void* PV_STDCALL CVGetAppInterface(const char* appID, const char* procName, std::int32_t selector) {
+  host::ModuleDirectory* directory = host::ModuleDirectory::Installed();
+  if (directory == nullptr) return nullptr;
+  void* procedure = directory->Resolve(appID, procName);
+  try {
+    directory->Record({appID == nullptr, appID != nullptr ? appID : "", procName != nullptr ? procName : "",
+                       selector, procedure != nullptr});
+  } catch (...) {
+    // Losing a log entry must not lose the lookup itself.
+  }
+  return procedure;
+}

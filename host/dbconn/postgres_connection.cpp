@@ -1,0 +1,187 @@
+#include "host/dbconn/postgres_connection.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+
+namespace host {
+namespace {
+
+// Type OIDs of the built-in types handed on as numbers (see pg_type.h).
+constexpr Oid kBoolOid = 16;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kOidOid = 26;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+
+std::string TrimmedMessage(const char* message) {
+  std::string text = message ? message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// Server notices ("table does not exist, skipping") are not failures and are
+// not the library's to print.
+void IgnoreNotice(void*, const char*) {}
+
+void AppendCell(pavline::TDBResult& out, Oid type, std::string_view text) {
+  switch (type) {
+    case kBoolOid:
+      out.AppendInteger(text == "t" ? 1 : 0);
+      return;
+    case kInt2Oid:
+    case kInt4Oid:
+    case kInt8Oid:
+    case kOidOid: {
+      std::int64_t value = 0;
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (error == std::errc() && end == text.data() + text.size()) {
+        out.AppendInteger(value);
+        return;
+      }
+      break;  // an oid beyond the signed range stays text
+    }
+    case kFloat4Oid:
+    case kFloat8Oid: {
+      double value = 0.0;
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (error == std::errc() && end == text.data() + text.size()) {
+        out.AppendReal(value);
+        return;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  out.AppendText(text);  // numeric, character and every other type as the server writes it
+}
+
+}  // namespace
+
+void TPostgresConnection::TConnectionCloser::operator()(pg_conn* conn) const noexcept { PQfinish(conn); }
+
+void TPostgresConnection::TResultClearer::operator()(pg_result* result) const noexcept { PQclear(result); }
+
+bool TPostgresConnection::IsValidURI(const std::string& uri) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(uri.c_str(), &error);
+  PQfreemem(error);
+  if (!options) return false;
+  PQconninfoFree(options);
+  return true;
+}
+
+TPostgresConnection::TPostgresConnection(std::string uri) : uri_(std::move(uri)) {}
+
+bool TPostgresConnection::Connected() const { return conn_ && PQstatus(conn_.get()) == CONNECTION_OK; }
+
+void TPostgresConnection::Open() {
+  if (conn_) return;
+  std::unique_ptr<pg_conn, TConnectionCloser> conn(PQconnectdb(uri_.c_str()));
+  if (!conn) throw pavline::EDatabaseError("PostgreSQL: out of memory opening a connection");
+  if (PQstatus(conn.get()) != CONNECTION_OK) {
+    throw pavline::EDatabaseError("PostgreSQL: cannot connect: " + TrimmedMessage(PQerrorMessage(conn.get())));
+  }
+  PQsetNoticeProcessor(conn.get(), IgnoreNotice, nullptr);
+  if (PQsetClientEncoding(conn.get(), "UTF8") != 0) {
+    throw pavline::EDatabaseError("PostgreSQL: cannot use UTF-8: " + TrimmedMessage(PQerrorMessage(conn.get())));
+  }
+  conn_ = std::move(conn);
+}
+
+void TPostgresConnection::EnsureOpen() {
+  if (conn_ && PQstatus(conn_.get()) != CONNECTION_OK) {
+    conn_.reset();  // lost with its transaction and savepoints
+    savepoints_.clear();
+  }
+  Open();
+}
+
+TPostgresConnection::TResult TPostgresConnection::Run(std::string_view sql, bool singleStatement) {
+  EnsureOpen();
+  const std::string text(sql);
+  // The extended protocol refuses more than one statement; the simple one runs
+  // a whole script.
+  TResult result(singleStatement ? PQexecParams(conn_.get(), text.c_str(), 0, nullptr, nullptr, nullptr,
+                                                nullptr, 0)
+                                 : PQexec(conn_.get(), text.c_str()));
+  const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
+    const char* message = result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn_.get());
+    throw pavline::EDatabaseError("PostgreSQL: " + TrimmedMessage(message) +
+                                  "\nstatement: " + StatementExcerpt(sql));
+  }
+  return result;
+}
+
+void TPostgresConnection::Query(std::string_view sql, pavline::TDBResult& out) {
+  TResult result = Run(sql, true);
+  out.Clear();
+  pg_result* r = result.get();
+  const int columns = PQnfields(r);
+  const int rows = PQntuples(r);
+  std::vector<Oid> types(static_cast<std::size_t>(columns));
+  for (int column = 0; column < columns; ++column) {
+    out.AddColumn(PQfname(r, column));
+    types[static_cast<std::size_t>(column)] = PQftype(r, column);
+  }
+  out.ReserveRows(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      if (PQgetisnull(r, row, column)) {
+        out.AppendNull();
+      } else {
+        std::string_view text(PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column)));
+        AppendCell(out, types[static_cast<std::size_t>(column)], text);
+      }
+    }
+  }
+}
+
+void TPostgresConnection::Execute(std::string_view sql) { Run(sql, false); }
+
+void TPostgresConnection::RunCommand(const std::string& sql) { Run(sql, true); }
+
+void TPostgresConnection::Savepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  EnsureOpen();
+  // A savepoint needs a transaction block; without the host's, open one.
+  const bool ownsTransaction = PQtransactionStatus(conn_.get()) == PQTRANS_IDLE;
+  if (ownsTransaction) RunCommand("BEGIN");
+  try {
+    RunCommand("SAVEPOINT " + checked);
+  } catch (...) {
+    if (ownsTransaction) PQclear(PQexec(conn_.get(), "ROLLBACK"));
+    throw;
+  }
+  savepoints_.push_back({checked, ownsTransaction});
+}
+
+bool TPostgresConnection::PopSavepoint(std::string_view name) {
+  for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it) {
+    if (it->name == name) {
+      const bool ownsTransaction = it->ownsTransaction;
+      savepoints_.erase(std::prev(it.base()), savepoints_.end());
+      return ownsTransaction;
+    }
+  }
+  return false;  // taken by the host's own statements: nothing of ours to end
+}
+
+void TPostgresConnection::ReleaseSavepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  RunCommand("RELEASE SAVEPOINT " + checked);
+  if (PopSavepoint(checked)) RunCommand("COMMIT");
+}
+
+void TPostgresConnection::RollbackToSavepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  RunCommand("ROLLBACK TO SAVEPOINT " + checked);
+  RunCommand("RELEASE SAVEPOINT " + checked);
+  if (PopSavepoint(checked)) RunCommand("COMMIT");
+}
+
+}  // namespace host

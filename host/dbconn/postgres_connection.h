@@ -1,0 +1,59 @@
+// The shared server: a PostgreSQL database, through libpq.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dbconn/host_connection.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace host {
+
+class TPostgresConnection final : public THostConnection {
+ public:
+  // `uri` is a libpq connection URI; answers whether libpq can read it.
+  static bool IsValidURI(const std::string& uri);
+
+  explicit TPostgresConnection(std::string uri);
+
+  bool Connected() const override;
+  void Open() override;
+  void Query(std::string_view sql, pavline::TDBResult& out) override;
+  void Execute(std::string_view sql) override;
+  void Savepoint(std::string_view name) override;
+  void ReleaseSavepoint(std::string_view name) override;
+  void RollbackToSavepoint(std::string_view name) override;
+
+ private:
+  struct TConnectionCloser {
+    void operator()(pg_conn* conn) const noexcept;
+  };
+  struct TResultClearer {
+    void operator()(pg_result* result) const noexcept;
+  };
+  using TResult = std::unique_ptr<pg_result, TResultClearer>;
+
+  // A savepoint taken outside a transaction block runs in a transaction of its
+  // own, begun with it and committed when it is released.
+  struct TSavepoint {
+    std::string name;
+    bool ownsTransaction;
+  };
+
+  // Opens the connection, or opens it anew when the server connection was lost.
+  void EnsureOpen();
+  TResult Run(std::string_view sql, bool singleStatement);
+  void RunCommand(const std::string& sql);
+  // Forgets the savepoints down to and including the latest one named `name`;
+  // answers whether that one owns its transaction.
+  bool PopSavepoint(std::string_view name);
+
+  std::string uri_;
+  std::unique_ptr<pg_conn, TConnectionCloser> conn_;
+  std::vector<TSavepoint> savepoints_;
+};
+
+}  // namespace host

@@ -1,0 +1,145 @@
+#include "host/dbconn/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace host {
+namespace {
+
+// How long a statement waits for another client of the same file to finish.
+constexpr int kBusyTimeoutMs = 5000;
+
+bool IsBlank(std::string_view text) {
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TSQLiteConnection::TDatabaseCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+
+void TSQLiteConnection::TStatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
+  sqlite3_finalize(statement);
+}
+
+TSQLiteConnection::TSQLiteConnection(std::string path) : path_(std::move(path)) {}
+
+bool TSQLiteConnection::Connected() const { return db_ != nullptr; }
+
+void TSQLiteConnection::Open() {
+  if (!db_) db_.reset(OpenDatabase());
+}
+
+sqlite3* TSQLiteConnection::OpenDatabase() {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, TDatabaseCloser> db(raw);
+  if (rc != SQLITE_OK) {
+    std::string reason = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+    throw pavline::EDatabaseError("SQLite: cannot open '" + path_ + "': " + reason);
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  return db.release();
+}
+
+TSQLiteConnection::TStatement TSQLiteConnection::Prepare(std::string_view sql, std::string_view& rest) {
+  if (sql.size() > static_cast<std::size_t>(INT_MAX)) {
+    throw pavline::EDatabaseError("SQLite: statement too long");
+  }
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+  TStatement statement(raw);
+  if (rc != SQLITE_OK) Fail(sql);
+  rest = tail ? sql.substr(static_cast<std::size_t>(tail - sql.data())) : std::string_view{};
+  return statement;
+}
+
+void TSQLiteConnection::Fail(std::string_view sql) const {
+  throw pavline::EDatabaseError(std::string("SQLite: ") + sqlite3_errmsg(db_.get()) +
+                                "\nstatement: " + StatementExcerpt(sql));
+}
+
+void TSQLiteConnection::Query(std::string_view sql, pavline::TDBResult& out) {
+  Open();
+  out.Clear();
+
+  std::string_view rest;
+  TStatement statement = Prepare(sql, rest);
+  if (!statement) throw pavline::EDatabaseError("SQLite: no statement in: " + StatementExcerpt(sql));
+  if (!IsBlank(rest)) {
+    throw pavline::EDatabaseError("SQLite: a query takes one statement: " + StatementExcerpt(sql));
+  }
+
+  sqlite3_stmt* s = statement.get();
+  const int columns = sqlite3_column_count(s);
+  for (int column = 0; column < columns; ++column) {
+    const char* name = sqlite3_column_name(s, column);
+    if (!name) throw pavline::EDatabaseError("SQLite: out of memory reading column names");
+    out.AddColumn(name);
+  }
+
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    for (int column = 0; column < columns; ++column) {
+      switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+          out.AppendInteger(sqlite3_column_int64(s, column));
+          break;
+        case SQLITE_FLOAT:
+          out.AppendReal(sqlite3_column_double(s, column));
+          break;
+        case SQLITE_NULL:
+          out.AppendNull();
+          break;
+        default: {  // text, and blobs handed on as their bytes
+          const void* bytes = sqlite3_column_blob(s, column);
+          const int size = sqlite3_column_bytes(s, column);
+          out.AppendText(std::string_view(static_cast<const char*>(bytes), static_cast<std::size_t>(size)));
+          break;
+        }
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    out.Clear();
+    Fail(sql);
+  }
+}
+
+void TSQLiteConnection::Execute(std::string_view sql) {
+  Open();
+  std::string_view remaining = sql;
+  while (!IsBlank(remaining)) {
+    std::string_view rest;
+    TStatement statement = Prepare(remaining, rest);
+    if (statement) {
+      int rc;
+      while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) Fail(remaining);
+    }
+    if (rest.size() == remaining.size()) break;  // nothing consumed: only a trailing comment
+    remaining = rest;
+  }
+}
+
+void TSQLiteConnection::Savepoint(std::string_view name) {
+  Execute("SAVEPOINT " + std::string(CheckedSavepointName(name)));
+}
+
+void TSQLiteConnection::ReleaseSavepoint(std::string_view name) {
+  Execute("RELEASE SAVEPOINT " + std::string(CheckedSavepointName(name)));
+}
+
+void TSQLiteConnection::RollbackToSavepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  Execute("ROLLBACK TO SAVEPOINT " + checked);
+  Execute("RELEASE SAVEPOINT " + checked);
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+// The embedded engine: one SQLite database file, through SQLite's C API.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/dbconn/host_connection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace host {
+
+class TSQLiteConnection final : public THostConnection {
+ public:
+  explicit TSQLiteConnection(std::string path);
+
+  bool Connected() const override;
+  void Open() override;
+  void Query(std::string_view sql, pavline::TDBResult& out) override;
+  void Execute(std::string_view sql) override;
+  void Savepoint(std::string_view name) override;
+  void ReleaseSavepoint(std::string_view name) override;
+  void RollbackToSavepoint(std::string_view name) override;
+
+ private:
+  struct TDatabaseCloser {
+    void operator()(sqlite3* db) const noexcept;
+  };
+  struct TStatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const noexcept;
+  };
+  using TStatement = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
+
+  sqlite3* OpenDatabase();
+  // Compiles the first statement of `sql`; `rest` receives the text after it.
+  // A text of only blanks and comments gives a null statement.
+  TStatement Prepare(std::string_view sql, std::string_view& rest);
+  [[noreturn]] void Fail(std::string_view sql) const;
+
+  std::string path_;
+  std::unique_ptr<sqlite3, TDatabaseCloser> db_;
+};
+
+}  // namespace host

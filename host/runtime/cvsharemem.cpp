@@ -1,0 +1,143 @@
+#include "cvsharemem.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_set>
+
+namespace {
+
+// Every block carries its size in a header so live bytes can be counted and a
+// resize can be accounted for without asking the system allocator.
+struct alignas(std::max_align_t) BlockHeader {
+  size_t size;
+};
+
+std::atomic<size_t> g_liveBlocks{0};
+std::atomic<size_t> g_liveBytes{0};
+
+BlockHeader* headerOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
+
+struct Registry {
+  std::mutex lock;
+  std::unordered_set<const void*> objects;
+};
+
+// Constructed on first use and never destroyed: components of other modules may
+// unregister during process exit, after this library's static destructors ran.
+Registry& registry() {
+  static Registry* instance = new Registry;
+  return *instance;
+}
+
+struct Journal {
+  std::mutex lock;
+  std::string text;
+};
+
+Journal& journal() {
+  static Journal* instance = new Journal;
+  return *instance;
+}
+
+std::atomic<int> g_hostInterfaceInits{0};
+std::atomic<int> g_hostInterfaceUninits{0};
+
+}  // namespace
+
+extern "C" {
+
+void* CVShareAlloc(size_t size) {
+  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+  if (header == nullptr) return nullptr;
+  header->size = size;
+  g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  g_liveBytes.fetch_add(size, std::memory_order_relaxed);
+  return header + 1;
+}
+
+void CVShareFree(void* block) {
+  if (block == nullptr) return;
+  BlockHeader* header = headerOf(block);
+  g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  g_liveBytes.fetch_sub(header->size, std::memory_order_relaxed);
+  std::free(header);
+}
+
+void* CVShareRealloc(void* block, size_t size) {
+  if (block == nullptr) return CVShareAlloc(size);
+  BlockHeader* header = headerOf(block);
+  const size_t oldSize = header->size;
+  auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
+  if (moved == nullptr) return nullptr;  // the old block stays valid and counted
+  moved->size = size;
+  g_liveBytes.fetch_add(size, std::memory_order_relaxed);
+  g_liveBytes.fetch_sub(oldSize, std::memory_order_relaxed);
+  return moved + 1;
+}
+
+size_t CVShareLiveBlocks(void) { return g_liveBlocks.load(); }
+size_t CVShareLiveBytes(void) { return g_liveBytes.load(); }
+
+void CVRegisterObject(const void* object) {
+  if (object == nullptr) return;
+  std::lock_guard guard(registry().lock);
+  registry().objects.insert(object);
+}
+
+void CVUnregisterObject(const void* object) {
+  std::lock_guard guard(registry().lock);
+  registry().objects.erase(object);
+}
+
+int CVIsLiveObject(const void* object) {
+  if (object == nullptr) return 0;
+  std::lock_guard guard(registry().lock);
+  return registry().objects.count(object) != 0 ? 1 : 0;
+}
+
+size_t CVLiveObjectCount(void) {
+  std::lock_guard guard(registry().lock);
+  return registry().objects.size();
+}
+
+void CVHostInterfaceInitialize(void) {
+  g_hostInterfaceInits.fetch_add(1);
+  CVJournalAppend("host-interface:initialize");
+}
+
+void CVHostInterfaceUninitialize(void) {
+  g_hostInterfaceUninits.fetch_add(1);
+  CVJournalAppend("host-interface:uninitialize");
+}
+
+int CVHostInterfaceInitCount(void) { return g_hostInterfaceInits.load(); }
+int CVHostInterfaceUninitCount(void) { return g_hostInterfaceUninits.load(); }
+
+void CVJournalAppend(const char* event) {
+  if (event == nullptr) return;
+  std::lock_guard guard(journal().lock);
+  journal().text.append(event).push_back('\n');
+}
+
+size_t CVJournalRead(char* buffer, size_t capacity) {
+  std::lock_guard guard(journal().lock);
+  const std::string& text = journal().text;
+  if (capacity > 0 && buffer != nullptr) {
+    const size_t copied = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+  }
+  return text.size();
+}
+
+void CVJournalClear(void) {
+  std::lock_guard guard(journal().lock);
+  journal().text.clear();
+}
+
+}  // extern "C"

@@ -1,0 +1,50 @@
+// The host runtime shared by every module of a host process: one heap that all
+// modules allocate from, the registry of live GUI components, and the stand-in
+// for the platform's COM initialisation.  Each module links its own copy of the
+// GUI layer, so anything that must be process-wide lives here, behind a C ABI.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define CV_RUNTIME_API __attribute__((visibility("default")))
+
+// ---- Shared heap -------------------------------------------------------------
+// Blocks may be released or resized by a module other than the one that
+// allocated them.  A null block is ignored by CVShareFree.
+CV_RUNTIME_API void* CVShareAlloc(size_t size);
+CV_RUNTIME_API void CVShareFree(void* block);
+CV_RUNTIME_API void* CVShareRealloc(void* block, size_t size);
+CV_RUNTIME_API size_t CVShareLiveBlocks(void);
+CV_RUNTIME_API size_t CVShareLiveBytes(void);
+
+// ---- Live-object registry ------------------------------------------------------
+// Components register at construction and unregister at destruction.  A pointer
+// that the host passes across the boundary is trusted only while registered.
+CV_RUNTIME_API void CVRegisterObject(const void* object);
+CV_RUNTIME_API void CVUnregisterObject(const void* object);
+CV_RUNTIME_API int CVIsLiveObject(const void* object);
+CV_RUNTIME_API size_t CVLiveObjectCount(void);
+
+// ---- Host-interface initialisation (the platform's OleInitialize pair) --------
+CV_RUNTIME_API void CVHostInterfaceInitialize(void);
+CV_RUNTIME_API void CVHostInterfaceUninitialize(void);
+CV_RUNTIME_API int CVHostInterfaceInitCount(void);
+CV_RUNTIME_API int CVHostInterfaceUninitCount(void);
+
+// ---- Module journal ---------------------------------------------------------------
+// A process-wide record of lifecycle events ("load:heap", "unload:gui", ...) so a
+// host can see in which order a module started and stopped.
+CV_RUNTIME_API void CVJournalAppend(const char* event);
+// Copies the journal, one event a line, into buffer (always zero-terminated when
+// capacity > 0) and answers the length the whole journal needs.
+CV_RUNTIME_API size_t CVJournalRead(char* buffer, size_t capacity);
+CV_RUNTIME_API void CVJournalClear(void);
+
+#ifdef __cplusplus
+}
+#endif

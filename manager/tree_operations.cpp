@@ -1,0 +1,47 @@
+#include "manager/tree_operations.h"
+
+#include "gui/application.h"
+#include "manager/decimal_text.h"
+
+namespace pavline {
+
+TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
+  try {
+    const TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
+    const auto* control = gui::LiveAs<gui::TComponent>(info.Object);
+    gui::TApplication* application = gui::Application();
+    if (control == nullptr || application == nullptr) return nullptr;
+    for (int index = 0; index < application->ComponentCount(); ++index) {
+      auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
+      if (frame != nullptr && frame->Parent() != nullptr && frame->Parent()->Name() == control->Name())
+        return frame;
+    }
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+std::int32_t ExpandFrameTree(const TCVFrameParam& block) noexcept {
+  try {
+    TPVBaseFrame* frame = FindTreeFrame(block);
+    if (frame == nullptr) return -1;
+    const auto level = ParseDecimalInt32(TextOrEmpty(block.Text));
+    if (!level) return -1;
+    ExpandToLevel(*frame, *level);
+    return 1;
+  } catch (...) {
+    return -1;
+  }
+}
+
+std::int32_t GetFrameTreeLevel(const TCVFrameParam& block) noexcept {
+  TPVBaseFrame* frame = FindTreeFrame(block);
+  return frame != nullptr ? GetMaxLevel(*frame) : -1;
+}
+
+std::int32_t ClearFrameTree(const TCVFrameParam& block) noexcept {
+  TPVBaseFrame* frame = FindTreeFrame(block);
+  return frame != nullptr ? ClearNodes(*frame) : -1;
+}
+
+}  // namespace pavline

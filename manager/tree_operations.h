@@ -1,0 +1,26 @@
+// The tree operations behind the host's expand, level and clear calls.  They
+// find the frame by the name of the panel that holds it and work on its tree
+// without the manager or the database.
+#pragma once
+
+#include <cstdint>
+
+#include "boundary/records.h"
+#include "frames/untPVBaseFrame.h"
+
+namespace pavline {
+
+// The first tree frame, among the application object's components, whose parent
+// control has the component name of the control in slot 5 (letter case
+// significant).  Null when none matches or the search fails.
+TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept;
+
+// 1 when expanded to the level in slot 6; -1 without a frame, for a level that
+// is not an integer, or on any failure.
+std::int32_t ExpandFrameTree(const TCVFrameParam& block) noexcept;
+// The tree's depth; -1 without a frame.
+std::int32_t GetFrameTreeLevel(const TCVFrameParam& block) noexcept;
+// 1 once a frame is found (its records released and nodes removed); -1 without one.
+std::int32_t ClearFrameTree(const TCVFrameParam& block) noexcept;
+
+}  // namespace pavline

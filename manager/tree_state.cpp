@@ -1,0 +1,117 @@
+// Saving and restoring the expanded and selected state of a form's tree.
+#include <string>
+
+#include "data/sqltext.h"
+#include "frames/untPVBaseFrame.h"
+#include "gui/application.h"
+#include "manager/decimal_text.h"
+#include "manager/node_key.h"
+#include "manager/saved_tree_state.h"
+#include "manager/untPV_FrameTree.h"
+
+namespace pavline {
+namespace {
+
+constexpr const char* kSaveSavepoint = "pavline_tree_state";
+
+// Work on the host's connection that either commits as a whole or is undone:
+// rolled back unless Commit() was reached.
+class TSavepointScope {
+ public:
+  explicit TSavepointScope(IDBConnection& connection) : connection_(connection) {
+    connection_.Savepoint(kSaveSavepoint);
+  }
+  ~TSavepointScope() {
+    if (committed_) return;
+    try {
+      connection_.RollbackToSavepoint(kSaveSavepoint);
+    } catch (...) {
+      // A connection that failed this far has lost the savepoint with it.
+    }
+  }
+  TSavepointScope(const TSavepointScope&) = delete;
+  TSavepointScope& operator=(const TSavepointScope&) = delete;
+
+  void Commit() {
+    connection_.ReleaseSavepoint(kSaveSavepoint);
+    committed_ = true;
+  }
+
+ private:
+  IDBConnection& connection_;
+  bool committed_ = false;
+};
+
+// The last tree frame among the application object's components whose parent
+// is the very panel object given.
+TPVBaseFrame* FrameInPanel(const void* panel) {
+  gui::TApplication* application = gui::Application();
+  TPVBaseFrame* found = nullptr;
+  for (int index = 0; index < application->ComponentCount(); ++index) {
+    auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
+    if (frame != nullptr && frame->Parent() != nullptr && static_cast<const void*>(frame->Parent()) == panel)
+      found = frame;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) noexcept {
+  try {
+    query.Close();
+    query.SetSQL(sql);
+    if (open)
+      query.Open();
+    else
+      query.ExecSQL();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TFrameTreeManage::RestoreTreeState(std::int32_t formID, gui::TTreeView& tree) {
+  const bool queryRan = RunSQL(true, TreeStateQuerySQL(formID), *query_);
+  const TSavedTreeState saved = TSavedTreeState::Read(*query_, queryRan);
+  gui::TTreeNodes& nodes = tree.Items();
+  const int count = nodes.Count();
+  for (int position = 0; position < count; ++position) {
+    gui::TTreeNode* node = nodes.Item(position);  // raises when the tree shrank
+    const TSavedTreeState::TNodeState* row = saved.Find(NodeKey(*node));
+    if (row == nullptr) continue;
+    if (row->StateError) std::rethrow_exception(row->StateError);
+    node->SetExpanded(*row->State == 1);
+    if (row->ActiveError) std::rethrow_exception(row->ActiveError);
+    node->SetSelected(*row->Active);
+  }
+}
+
+bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block) {
+  try {
+    const std::string formID = TextOrEmpty(block.Text);
+    if (!ParseDecimalInt32(formID)) return false;
+    TPVBaseFrame* frame = FrameInPanel(block.Object);
+    if (frame == nullptr) return false;
+    IDBConnection* connection = query_->Connection();
+    if (connection == nullptr) return false;
+
+    // The form's rows are replaced as one unit: all new rows, or the old ones.
+    TSavepointScope scope(*connection);
+    bool written = RunSQL(false, TreeStateDeleteSQL(formID), *query_);
+    gui::TTreeNodes& nodes = frame->TvCommon().Items();
+    const int count = nodes.Count();
+    for (int position = 0; written && position < count; ++position) {
+      const gui::TTreeNode* node = nodes.Item(position);
+      written = RunSQL(false, TreeStateInsertSQL(formID, NodeKey(*node), node->Expanded(), node->Selected()),
+                       *query_);
+    }
+    if (!written) return false;
+    scope.Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace pavline

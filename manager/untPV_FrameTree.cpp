@@ -1,0 +1,131 @@
+#include "manager/untPV_FrameTree.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "boundary/host_interface.h"
+#include "data/sqltext.h"
+#include "data/untDM_PVFrame.h"
+#include "frames/untPVFrame_AuditFunc.h"
+#include "gui/application.h"
+#include "manager/decimal_text.h"
+#include "manager/tree_kinds.h"
+
+namespace pavline {
+namespace {
+
+constexpr const char* kDataModuleName = "DM_PVFrame";
+
+std::string FrameName(std::string_view prefix, std::string_view formID) {
+  return std::string(prefix) + std::string(formID);
+}
+
+}  // namespace
+
+TFrameTreeManage::TFrameTreeManage(gui::TComponent* owner) : gui::TComponent(owner) {
+  auto* dataModule = new TDM_PVFrame(this);
+  SetDM_PVFrame(dataModule);
+  dataModule->SetName(kDataModuleName);
+  query_ = new TADOQuery(this);
+  query_->SetConnection(dataModule->BaseConnection());
+}
+
+TFrameTreeManage::~TFrameTreeManage() {
+  Destroying();
+  delete query_;
+  TDM_PVFrame* dataModule = DM_PVFrame();
+  if (dataModule != nullptr && dataModule->Owner() == this) {
+    SetDM_PVFrame(nullptr);
+    delete dataModule;
+  }
+}
+
+bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
+  try {
+    TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
+    // The form ID goes into statements unquoted: only decimal text may pass,
+    // before any statement runs or any frame is created.
+    const auto formID = ParseDecimalInt32(info.Text.view());
+    if (!formID) return false;
+    if (!CreateTreeFrame(info)) return false;
+    gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
+    if (tree == nullptr) return false;
+    if (!BindTreeApp(info)) return false;
+    if (!PrepareAuditFuncTree(info)) return false;
+    RestoreTreeState(*formID, *tree);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
+  try {
+    const TTreeKind* kind = FindTreeKind(SlotAsInt32(info.Value));
+    if (kind == nullptr) {
+      // Another kind has no frame of its own: the host's control in slot 5 is
+      // used as the tree, which only a live tree view may be.
+      return gui::LiveAs<gui::TTreeView>(info.Object) != nullptr;
+    }
+    auto* panel = gui::LiveAs<gui::TWinControl>(info.Object);
+    if (panel == nullptr) return false;
+
+    gui::TApplication* application = gui::Application();
+    const std::string name = FrameName(kind->NamePrefix, info.Text.view());
+    gui::TComponent* existing = application->FindComponent(name);
+    TPVBaseFrame* frame = nullptr;
+    if (existing == nullptr) {
+      frame = kind->CreateFrame(application);
+      frame->SetParent(panel);
+      frame->SetName(name);  // raises for a name that is not an identifier
+      frame->SetFormID(info.Text.str());
+    } else {
+      frame = dynamic_cast<TPVBaseFrame*>(existing);
+      if (frame == nullptr) return false;  // a component of the host's own under that name
+    }
+    info.Object = &frame->TvCommon();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info) {
+  auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
+  if (tree == nullptr) throw std::invalid_argument("slot 5 holds no tree view");
+  query_->Close();
+  query_->SetSQL(BindingQuerySQL(info.Text.view()));
+  query_->Open();
+  if (query_->IsEmpty()) return false;
+  const std::string appID = query_->FieldByName("fcAppID").AsString();
+  const std::int32_t param = query_->FieldByName("fcParam").AsInteger();
+
+  TCVFrameParam record;
+  record.HintWinClass = const_cast<gui::TClassDescriptor*>(gui::HintWindowClass());
+  record.Application = gui::Application();
+  record.Screen = gui::Screen();
+  record.AppID = appID.c_str();
+  record.Value = param;
+  record.Object = tree;
+  record.Text = nullptr;
+  // Stored before the call, so expansions during the fill already find the module.
+  tree->SetHint(appID);
+  return CallAppFuncProc(record, kModuleProcName);
+}
+
+bool TFrameTreeManage::PrepareAuditFuncTree(TCVFrameInfo& info) {
+  try {
+    if (SlotAsInt32(info.Value) != kAuditFuncTreeKind) return true;
+    const TTreeKind* kind = FindTreeKind(kAuditFuncTreeKind);
+    auto* frame = dynamic_cast<TPVBaseFrame*>(
+        gui::Application()->FindComponent(FrameName(kind->NamePrefix, info.Text.view())));
+    auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
+    AddAuditFuncBranch(frame, tree, kAuditFuncTypeCode);
+    RemoveStepNodes(tree);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace pavline

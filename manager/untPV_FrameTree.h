@@ -1,0 +1,50 @@
+// The frame tree manager: the library's one long-lived object.  It opens trees
+// (places a frame into a host panel, has the owning application module fill
+// it, adds the audit-function branch, restores the saved state) and saves a
+// form's tree state, all over the host's shared database connection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "boundary/records.h"
+#include "data/adoquery.h"
+#include "gui/component.h"
+#include "gui/tree_view.h"
+
+namespace pavline {
+
+class TDM_PVFrame;
+
+class TFrameTreeManage : public gui::TComponent {
+ public:
+  // Creates the data module (named "DM_PVFrame", reachable library-wide) and
+  // the manager's own query on the shared connection.
+  explicit TFrameTreeManage(gui::TComponent* owner);
+  ~TFrameTreeManage() override;
+
+  // Opens the tree of the block's kind and form in the block's panel.  True
+  // when the frame was placed, filled and its state restored.
+  bool LoadFrame(const TCVFrameParam& block);
+  // Replaces the form's saved rows by the tree's current state, as one unit.
+  bool SaveTreeState(const TCVFrameParam& block);
+
+  // The steps of LoadFrame, on the working copy of the block.
+  bool CreateTreeFrame(TCVFrameInfo& info);
+  bool BindTreeApp(TCVFrameInfo& info);
+  bool PrepareAuditFuncTree(TCVFrameInfo& info);
+  // Applies the saved expanded and selected state to every node; raises when
+  // the saved rows cannot be read or the tree shrank under the walk.
+  void RestoreTreeState(std::int32_t formID, gui::TTreeView& tree);
+
+  // Runs one statement on `query`: opened when `open`, executed otherwise.
+  // True unless something raised.
+  static bool RunSQL(bool open, const std::string& sql, TADOQuery& query) noexcept;
+
+  TADOQuery& Query() const { return *query_; }
+
+ private:
+  TADOQuery* query_ = nullptr;
+};
+
+}  // namespace pavline

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running Pavline need.
+#
+#   scripts/setup.sh            everything: native build and tests, PostgreSQL server, 32-bit x86 leg
+#   scripts/setup.sh --native   only what the native build, its tests and the demo need
+#
+# Safe to run again: when every package is already installed it returns at once without
+# touching apt.  Installing needs root; it never asks anything (no standard input needed).
+set -euo pipefail
+
+usage() { echo "usage: $0 [--native]" >&2; exit 2; }
+
+want_i386=1
+case "${1:-}" in
+  "") ;;
+  --native) want_i386=0 ;;
+  *) usage ;;
+esac
+[[ $# -le 1 ]] || usage
+
+native_packages=(
+  build-essential g++ cmake ninja-build
+  libgtest-dev libbenchmark-dev
+  libsqlite3-dev sqlite3
+  libpq-dev postgresql
+)
+# The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
+i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386)
+
+wanted=("${native_packages[@]}")
+((want_i386)) && wanted+=("${i386_packages[@]}")
+
+# A name without ":arch" means the machine's own architecture (or an "all" package); with i386
+# enabled, dpkg-query lists both architectures of such a name, so match the one wanted.
+native_arch=$(dpkg --print-architecture)
+is_installed() {
+  local package=$1 arch=$native_arch
+  [[ $package == *:* ]] && arch=${package#*:}
+  dpkg-query -W -f='${Architecture} ${db:Status-Status}\n' "$package" 2>/dev/null |
+    grep -qE "^($arch|all) installed$"
+}
+
+missing=()
+for package in "${wanted[@]}"; do
+  is_installed "$package" || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "setup: all ${#wanted[@]} packages already installed"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+if ((EUID != 0)); then
+  echo "setup: error: installing packages needs root (run this script as root)" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+# Other jobs on the machine may hold the dpkg lock for a while; wait for it instead of failing.
+apt_options=(-o DPkg::Lock::Timeout=600 -o APT::Get::Assume-Yes=true)
+
+if ((want_i386)) && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+
+apt-get "${apt_options[@]}" update
+apt-get "${apt_options[@]}" install --no-install-recommends "${missing[@]}" </dev/null
+echo "setup: done"

@@ -1,0 +1,243 @@
+// The host's connection library, through its exports and the connection
+// interface, on a real SQLite file and a real PostgreSQL server.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+#include "host/dbconn/zivivodovu.h"
+#include "tests/data/engine_fixture.h"
+
+namespace {
+
+using pavline::EDatabaseError;
+using pavline::IDBConnection;
+using pavline::TDBResult;
+using pavline::TDBValue;
+using pvtest::EngineTest;
+
+IDBConnection* HostConnection() { return static_cast<IDBConnection*>(GetBaseDBConnection()); }
+
+class ConnectionLibrary : public ::testing::Test {
+ protected:
+  void TearDown() override { ZIVIReleaseConnection(); }
+};
+
+TEST_F(ConnectionLibrary, ExportsItsFunctionsByName) {
+  void* library = dlopen(ZIVIVODOVU_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  EXPECT_EQ(dlsym(library, "GetBaseDBConnection"), reinterpret_cast<void*>(&GetBaseDBConnection));
+  EXPECT_NE(dlsym(library, "ZIVIConfigureConnection"), nullptr);
+  EXPECT_NE(dlsym(library, "ZIVIReleaseConnection"), nullptr);
+  // The error type is shared, so a module catches what a backend throws.
+  EXPECT_NE(dlsym(library, "_ZTIN7pavline14EDatabaseErrorE"), nullptr);
+  dlclose(library);
+}
+
+TEST_F(ConnectionLibrary, AcceptsTheConnectionStringForms) {
+  std::vector<const char*> accepted = {
+      "sqlite:/tmp/pavline_never_opened.db",
+      "sqlite:///tmp/pavline_never_opened.db",
+      "sqlite:relative.db",
+      "/tmp/plain/path.db",
+      "corvane.db",
+  };
+  if (PAVLINE_HAVE_POSTGRES_BACKEND) {
+    accepted.insert(accepted.end(), {"postgresql://127.0.0.1:5432/corvane?user=pavline", "postgres://localhost/corvane"});
+  }
+  for (const char* text : accepted) {
+    EXPECT_EQ(ZIVIConfigureConnection(text), 0) << text;
+    ASSERT_NE(HostConnection(), nullptr) << text;
+    // Configuring does not open: the first statement does.
+    EXPECT_FALSE(HostConnection()->Connected()) << text;
+  }
+}
+
+TEST_F(ConnectionLibrary, RejectsBadStringsAndKeepsTheEarlierConnection) {
+  ASSERT_EQ(ZIVIConfigureConnection("sqlite:/tmp/pavline_kept.db"), 0);
+  IDBConnection* kept = HostConnection();
+  const char* rejected[] = {
+      nullptr, "", "sqlite:", "sqlite://", "mysql://localhost/db", "odbc://dsn",
+      "postgresql://host:notaport/db?=", "postgresql://[::1/db",
+  };
+  for (const char* text : rejected) {
+    EXPECT_EQ(ZIVIConfigureConnection(text), -1) << (text ? text : "(null)");
+    EXPECT_EQ(HostConnection(), kept) << (text ? text : "(null)");
+  }
+}
+
+TEST_F(ConnectionLibrary, ReleaseLeavesNoConnection) {
+  ASSERT_EQ(ZIVIConfigureConnection("sqlite::memory:"), 0);
+  ZIVIReleaseConnection();
+  EXPECT_EQ(GetBaseDBConnection(), nullptr);
+  ZIVIReleaseConnection();  // twice is harmless
+  EXPECT_EQ(GetBaseDBConnection(), nullptr);
+}
+
+TEST_F(ConnectionLibrary, UnreachableDatabaseFailsAtTheFirstStatement) {
+  std::vector<const char*> unreachable = {"sqlite:/nonexistent-folder/sub/host.db"};
+  if (PAVLINE_HAVE_POSTGRES_BACKEND) unreachable.push_back("postgresql://pavline@127.0.0.1:1/none?connect_timeout=2");
+  for (const char* text : unreachable) {
+    ASSERT_EQ(ZIVIConfigureConnection(text), 0) << text;
+    TDBResult result;
+    EXPECT_THROW(HostConnection()->Query("select 1", result), EDatabaseError) << text;
+    EXPECT_THROW(HostConnection()->Execute("select 1"), EDatabaseError) << text;
+    EXPECT_THROW(HostConnection()->Open(), EDatabaseError) << text;
+    EXPECT_FALSE(HostConnection()->Connected()) << text;
+  }
+}
+
+// ---- Per engine ----------------------------------------------------------------
+
+class HostConnectionTest : public EngineTest {};
+
+TEST_P(HostConnectionTest, OpensItselfOnTheFirstStatement) {
+  // A fresh connection object with the same settings, not yet opened.
+  ASSERT_EQ(ZIVIConfigureConnection(Database().ConnectionString().c_str()), 0);
+  IDBConnection& connection = *HostConnection();
+  EXPECT_FALSE(connection.Connected());
+  TDBResult result;
+  connection.Query("select 1 as one", result);
+  EXPECT_TRUE(connection.Connected());
+  ASSERT_EQ(result.RowCount(), 1u);
+  connection.Open();  // open already: nothing happens
+  EXPECT_TRUE(connection.Connected());
+}
+
+TEST_P(HostConnectionTest, HandsOnTypedValuesAndColumnNamesAsTheEngineReportsThem) {
+  TDBResult result;
+  Connection().Query(
+      "select 42 as IntCol, 2.5e0 as RealCol, 'x''y' as TextCol, null as NullCol, 9000000000 as BigCol, "
+      "'' as EmptyCol",
+      result);
+  ASSERT_EQ(result.ColumnCount(), 6u);
+  ASSERT_EQ(result.RowCount(), 1u);
+  // PostgreSQL folds unquoted names to lower case; SQLite keeps them.
+  EXPECT_EQ(result.ColumnName(0), IsPostgres() ? "intcol" : "IntCol");
+  EXPECT_EQ(result.ColumnName(5), IsPostgres() ? "emptycol" : "EmptyCol");
+
+  EXPECT_EQ(result.Cell(0, 0).kind, TDBValue::Kind::Integer);
+  EXPECT_EQ(result.Cell(0, 0).integer, 42);
+  EXPECT_EQ(result.Cell(0, 1).kind, TDBValue::Kind::Real);
+  EXPECT_DOUBLE_EQ(result.Cell(0, 1).real, 2.5);
+  EXPECT_EQ(result.Cell(0, 2).kind, TDBValue::Kind::Text);
+  EXPECT_EQ(result.Cell(0, 2).text, "x'y");
+  EXPECT_EQ(result.Cell(0, 3).kind, TDBValue::Kind::Null);
+  EXPECT_EQ(result.Cell(0, 4).kind, TDBValue::Kind::Integer);
+  EXPECT_EQ(result.Cell(0, 4).integer, 9000000000LL);
+  EXPECT_EQ(result.Cell(0, 5).kind, TDBValue::Kind::Text);
+  EXPECT_EQ(result.Cell(0, 5).text, "");
+}
+
+TEST_P(HostConnectionTest, KeepsTextBytesIntact) {
+  Connection().Execute("insert into CV_PVNodeTypeInfo (ntiTypeID, ntiTypeName) values ('T1', '会计科目 ''余额''')");
+  TDBResult result;
+  Connection().Query("select ntiTypeName from CV_PVNodeTypeInfo where ntiTypeID = 'T1'", result);
+  ASSERT_EQ(result.RowCount(), 1u);
+  EXPECT_EQ(result.Cell(0, 0).text, "会计科目 '余额'");
+}
+
+TEST_P(HostConnectionTest, RefillingAResultReplacesItsColumnsAndRows) {
+  TDBResult result;
+  Connection().Query("select 1 as a, 2 as b", result);
+  Connection().Query("select 'z' as c", result);
+  ASSERT_EQ(result.ColumnCount(), 1u);
+  ASSERT_EQ(result.RowCount(), 1u);
+  EXPECT_EQ(result.Cell(0, 0).text, "z");
+}
+
+TEST_P(HostConnectionTest, EveryFailureRaisesADatabaseError) {
+  TDBResult result;
+  const char* bad[] = {"select * from NoSuchTable", "selec 1", "insert into CV_PVTreeState (frmID) values ('x', 2)"};
+  for (const char* sql : bad) {
+    EXPECT_THROW(Connection().Query(sql, result), EDatabaseError) << sql;
+    EXPECT_THROW(Connection().Execute(sql), EDatabaseError) << sql;
+  }
+  // A query takes one statement; a script of several is for Execute.
+  EXPECT_THROW(Connection().Query("select 1; select 2", result), EDatabaseError);
+  // The connection stays usable after failures.
+  Connection().Query("select 3 as three", result);
+  EXPECT_EQ(result.Cell(0, 0).integer, 3);
+}
+
+TEST_P(HostConnectionTest, ExecuteRunsAScript) {
+  Connection().Execute(
+      "insert into CV_PVTreeState (frmID, NodeID) values (1, 'a');\n"
+      "-- a comment between statements\n"
+      "insert into CV_PVTreeState (frmID, NodeID) values (1, 'b');  ");
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where frmID = 1"), 2);
+}
+
+TEST_P(HostConnectionTest, SavepointOutsideATransactionCommitsOnRelease) {
+  Connection().Savepoint("pv_save");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'kept')");
+  Connection().ReleaseSavepoint("pv_save");
+  // A new session sees only committed rows.
+  ASSERT_EQ(ZIVIConfigureConnection(Database().ConnectionString().c_str()), 0);
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where NodeID = 'kept'"), 1);
+}
+
+TEST_P(HostConnectionTest, RollbackToSavepointUndoesOnlyTheWorkSinceIt) {
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'before')");
+  Connection().Savepoint("pv_save");
+  Connection().Execute("delete from CV_PVTreeState");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'inside')");
+  Connection().RollbackToSavepoint("pv_save");
+  // Released as well: a release of the same name now fails.
+  EXPECT_THROW(Connection().ReleaseSavepoint("pv_save"), EDatabaseError);
+  ASSERT_EQ(ZIVIConfigureConnection(Database().ConnectionString().c_str()), 0);
+  EXPECT_EQ(Database().Scalar("select NodeID from CV_PVTreeState"), "before");
+}
+
+TEST_P(HostConnectionTest, SavepointsNestInsideTheHostsTransaction) {
+  Connection().Execute("BEGIN");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'host')");
+  Connection().Savepoint("outer_sp");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'outer')");
+  Connection().Savepoint("inner_sp");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'inner')");
+  Connection().RollbackToSavepoint("inner_sp");
+  Connection().ReleaseSavepoint("outer_sp");
+  // Releasing our savepoint commits nothing of the host's transaction...
+  Connection().Execute("ROLLBACK");
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
+
+  // ...and the host's commit keeps what the savepoints kept.
+  Connection().Execute("BEGIN");
+  Connection().Savepoint("outer_sp");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'outer')");
+  Connection().Savepoint("inner_sp");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'inner')");
+  Connection().RollbackToSavepoint("inner_sp");
+  Connection().ReleaseSavepoint("outer_sp");
+  Connection().Execute("COMMIT");
+  EXPECT_EQ(Database().Scalar("select NodeID from CV_PVTreeState"), "outer");
+}
+
+TEST_P(HostConnectionTest, AFailedStatementInsideASavepointIsRecoverable) {
+  Connection().Savepoint("pv_save");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'lost')");
+  EXPECT_THROW(Connection().Execute("insert into NoSuchTable values (1)"), EDatabaseError);
+  Connection().RollbackToSavepoint("pv_save");
+  // No transaction is left open: the next work commits by itself.
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'after')");
+  ASSERT_EQ(ZIVIConfigureConnection(Database().ConnectionString().c_str()), 0);
+  EXPECT_EQ(Database().Scalar("select NodeID from CV_PVTreeState"), "after");
+}
+
+TEST_P(HostConnectionTest, SavepointNamesMustBePlainIdentifiers) {
+  const char* bad[] = {"", "1abc", "a b", "x; drop table CV_PVTreeState", "a-b", "\"q\""};
+  for (const char* name : bad) {
+    EXPECT_THROW(Connection().Savepoint(name), EDatabaseError) << name;
+    EXPECT_THROW(Connection().ReleaseSavepoint(name), EDatabaseError) << name;
+    EXPECT_THROW(Connection().RollbackToSavepoint(name), EDatabaseError) << name;
+  }
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
+}
+
+PVTEST_ALL_ENGINES(HostConnectionTest);
+
+}  // namespace

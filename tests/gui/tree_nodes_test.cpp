@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/tree_view.h"
+#include "tree_helpers.h"
+
+namespace gui {
+namespace {
+
+using testing::BuildOutline;
+using testing::Find;
+using testing::WalkByLinks;
+using testing::WalkByPosition;
+using Walk = std::vector<std::string>;
+
+class TreeNodesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BuildOutline(nodes(), {"A", "  A1", "    A1a", "  A2", "B", "C", "  C1"});
+  }
+  void TearDown() override { EXPECT_EQ(nodes().ConsistencyError(), ""); }
+
+  TTreeNodes& nodes() { return tree_.Items(); }
+  TTreeNode* node(const std::string& text) { return Find(nodes(), text); }
+
+  TTreeView tree_{nullptr};
+};
+
+TEST_F(TreeNodesTest, PositionsFollowTheDepthFirstOrderWithLevelsFromZero) {
+  const Walk expected{"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"};
+  EXPECT_EQ(WalkByPosition(nodes()), expected);
+  EXPECT_EQ(WalkByLinks(nodes()), expected);
+  EXPECT_EQ(nodes().Count(), 7);
+  for (int i = 0; i < nodes().Count(); ++i) EXPECT_EQ(nodes().Item(i)->AbsoluteIndex(), i);
+  // Backwards by position too (the walk a pruning pass makes).
+  for (int i = nodes().Count() - 1; i >= 0; --i) EXPECT_EQ(nodes().Item(i)->AbsoluteIndex(), i);
+}
+
+TEST_F(TreeNodesTest, NodeLinksIndexesAndCounts) {
+  TTreeNode* a = node("A");
+  EXPECT_EQ(a->Parent(), nullptr);
+  EXPECT_EQ(a->Count(), 2);
+  EXPECT_EQ(a->getFirstChild(), node("A1"));
+  EXPECT_EQ(a->Item(1), node("A2"));
+  EXPECT_THROW(a->Item(2), EListError);
+  EXPECT_EQ(node("A1")->getNextSibling(), node("A2"));
+  EXPECT_EQ(node("A2")->getNextSibling(), nullptr);
+  EXPECT_EQ(node("A2")->getPrevSibling(), node("A1"));
+  EXPECT_EQ(node("A1a")->Parent(), node("A1"));
+  EXPECT_EQ(node("C")->Index(), 2);
+  EXPECT_EQ(node("C1")->Index(), 0);
+  EXPECT_TRUE(node("A1a")->HasAsParent(a));
+  EXPECT_FALSE(a->HasAsParent(a));
+  EXPECT_FALSE(node("B")->HasChildren());
+  EXPECT_EQ(node("C1")->TreeView(), &tree_);
+}
+
+TEST_F(TreeNodesTest, AnyPositionPastTheEndRaisesListError) {
+  EXPECT_THROW(nodes().Item(7), EListError);
+  EXPECT_THROW(nodes().Item(-1), EListError);
+  EXPECT_THROW(nodes()[100], EListError);
+  nodes().Clear();
+  EXPECT_THROW(nodes().Item(0), EListError);
+  EXPECT_EQ(nodes().GetFirstNode(), nullptr);
+}
+
+struct PlacementCase {
+  const char* name;
+  TTreeNode* (*place)(TTreeNodes&, TTreeNode* anchor);
+  const char* anchor;  // caption of the anchor node, or "" for null
+  Walk expected;
+};
+
+class TreeNodesPlacement : public TreeNodesTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(TreeNodesPlacement, NewNodesLandWhereTheOperationSays) {
+  const PlacementCase& c = GetParam();
+  TTreeNode* anchor = std::string(c.anchor).empty() ? nullptr : node(c.anchor);
+  // Take a position first, so the placement has to keep the position cache right.
+  nodes().Item(nodes().Count() - 1);
+  TTreeNode* added = c.place(nodes(), anchor);
+  EXPECT_EQ(added->Text(), "N");
+  EXPECT_EQ(WalkByPosition(nodes()), c.expected);
+  EXPECT_EQ(WalkByLinks(nodes()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TreeNodesPlacement,
+    ::testing::Values(
+        PlacementCase{"AddAfterLastSibling", [](TTreeNodes& n, TTreeNode* a) { return n.Add(a, "N"); }, "A1",
+                      {"A@0", "A1@1", "A1a@2", "A2@1", "N@1", "B@0", "C@0", "C1@1"}},
+        PlacementCase{"AddAtRootLevel", [](TTreeNodes& n, TTreeNode* a) { return n.Add(a, "N"); }, "",
+                      {"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1", "N@0"}},
+        PlacementCase{"AddFirst", [](TTreeNodes& n, TTreeNode* a) { return n.AddFirst(a, "N"); }, "A2",
+                      {"A@0", "N@1", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"}},
+        PlacementCase{"AddFirstAtRoot", [](TTreeNodes& n, TTreeNode* a) { return n.AddFirst(a, "N"); }, "",
+                      {"N@0", "A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"}},
+        PlacementCase{"AddChild", [](TTreeNodes& n, TTreeNode* a) { return n.AddChild(a, "N"); }, "A1",
+                      {"A@0", "A1@1", "A1a@2", "N@2", "A2@1", "B@0", "C@0", "C1@1"}},
+        PlacementCase{"AddChildToLeaf", [](TTreeNodes& n, TTreeNode* a) { return n.AddChild(a, "N"); }, "B",
+                      {"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "N@1", "C@0", "C1@1"}},
+        PlacementCase{"AddChildFirst", [](TTreeNodes& n, TTreeNode* a) { return n.AddChildFirst(a, "N"); }, "C",
+                      {"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "N@1", "C1@1"}},
+        PlacementCase{"InsertBefore", [](TTreeNodes& n, TTreeNode* a) { return n.Insert(a, "N"); }, "B",
+                      {"A@0", "A1@1", "A1a@2", "A2@1", "N@0", "B@0", "C@0", "C1@1"}},
+        PlacementCase{"InsertAfter", [](TTreeNodes& n, TTreeNode* a) { return n.InsertAfter(a, "N"); }, "A1",
+                      {"A@0", "A1@1", "A1a@2", "N@1", "A2@1", "B@0", "C@0", "C1@1"}},
+        PlacementCase{"InsertAfterNull", [](TTreeNodes& n, TTreeNode* a) { return n.InsertAfter(a, "N"); }, "",
+                      {"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1", "N@0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TreeNodesTest, DeleteRemovesTheWholeSubtreeAndRenumbersSiblings) {
+  tree_.SetSelected(node("A1a"));
+  nodes().Item(6);  // cached position after the deleted range
+  node("A1")->Delete();
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"A@0", "A2@1", "B@0", "C@0", "C1@1"}));
+  EXPECT_EQ(node("A2")->Index(), 0);
+  EXPECT_EQ(tree_.Selected(), nullptr);  // the selection went with its subtree
+
+  nodes().Delete(node("A"));
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"B@0", "C@0", "C1@1"}));
+  EXPECT_EQ(node("C")->Index(), 1);
+}
+
+TEST_F(TreeNodesTest, ANodeOfAnotherTreeIsRefused) {
+  TTreeView other(nullptr);
+  TTreeNode* foreign = other.Items().Add(nullptr, "X");
+  EXPECT_THROW(nodes().Delete(foreign), EInvalidOperation);
+  EXPECT_THROW(nodes().AddChild(foreign, "Y"), EInvalidOperation);
+  EXPECT_THROW(tree_.SetSelected(foreign), EInvalidOperation);
+  EXPECT_EQ(other.Items().Count(), 1);
+  EXPECT_EQ(nodes().Count(), 7);
+}
+
+// A walk by position that takes the count once and the node at each position
+// anew, while an expansion handler fills placeholder children: the new
+// children follow their parent and are reached by the same walk.
+TEST_F(TreeNodesTest, AWalkByPositionReachesChildrenAddedDuringTheWalk) {
+  nodes().Clear();
+  BuildOutline(nodes(), {"P", "  ", "Q", "R", "  "});
+  tree_.SetOnExpanding([](TObject*, TTreeNode* node, bool&) {
+    TTreeNode* first = node->getFirstChild();
+    if (first == nullptr || !first->Text().empty()) return;
+    first->Delete();  // the placeholder goes, real children come
+    node->Owner()->AddChild(node, node->Text() + "1");
+    node->Owner()->AddChild(node, node->Text() + "2");
+  });
+
+  std::vector<std::string> visited;
+  const int count = nodes().Count();
+  for (int i = 0; i < count; ++i) {
+    TTreeNode* node = nodes().Item(i);
+    visited.push_back(node->Text());
+    node->Expand();
+    ASSERT_EQ(nodes().ConsistencyError(), "");
+  }
+  // P's fill added one node net, so the walk ends one node short: R's new
+  // children come after the counted positions.
+  EXPECT_EQ(visited, (Walk{"P", "P1", "P2", "Q", "R"}));
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"P@0", "P1@1", "P2@1", "Q@0", "R@0", "R1@1", "R2@1"}));
+  EXPECT_TRUE(Find(nodes(), "P")->Expanded());
+  EXPECT_TRUE(Find(nodes(), "R")->Expanded());
+  EXPECT_FALSE(Find(nodes(), "Q")->Expanded());  // no children, so never shown expanded
+}
+
+// The pruning pattern: from the last position to the first, deleting matches
+// with their subtrees; nested matches are all gone after one pass.
+TEST_F(TreeNodesTest, AReverseWalkDeletingNodesKeepsEveryPositionStillToComeValid) {
+  nodes().Clear();
+  BuildOutline(nodes(), {"keep", "  step", "    step", "      keep", "  keep", "step", "keep", "  STEP", "  step"});
+  for (int i = nodes().Count() - 1; i >= 0; --i) {
+    TTreeNode* node = nodes().Item(i);
+    if (node->Text() == "step") node->Delete();
+    ASSERT_EQ(nodes().ConsistencyError(), "");
+  }
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"keep@0", "keep@1", "keep@0", "STEP@1"}));
+}
+
+TEST_F(TreeNodesTest, ClearLeavesAnEmptyUsableList) {
+  tree_.SetSelected(node("B"));
+  nodes().Item(3);
+  nodes().Clear();
+  EXPECT_EQ(nodes().Count(), 0);
+  EXPECT_EQ(tree_.Selected(), nullptr);
+  nodes().Add(nullptr, "again");
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"again@0"}));
+}
+
+TEST_F(TreeNodesTest, ThePositionCacheStaysRightAcrossChangesBeforeAndAfterIt) {
+  TTreeNode* cached = nodes().Item(4);  // B
+  ASSERT_EQ(cached->Text(), "B");
+  nodes().AddChild(node("A2"), "before");  // shifts B by one
+  EXPECT_EQ(nodes().ConsistencyError(), "");
+  EXPECT_EQ(nodes().Item(5), cached);
+  nodes().AddChild(node("C"), "after");  // leaves B where it is
+  EXPECT_EQ(nodes().Item(5), cached);
+  node("A1")->Delete();  // a two-node subtree before B
+  EXPECT_EQ(nodes().Item(3), cached);
+  cached->Delete();  // the cached node itself
+  EXPECT_EQ(nodes().ConsistencyError(), "");
+  EXPECT_EQ(nodes().Item(3)->Text(), "C");
+}
+
+TEST_F(TreeNodesTest, SelectionFollowsTheSelectedFlag) {
+  TTreeNode* b = node("B");
+  b->SetSelected(true);
+  EXPECT_TRUE(b->Selected());
+  EXPECT_EQ(tree_.Selected(), b);
+  node("C")->SetSelected(false);  // not the selected node: nothing changes
+  EXPECT_EQ(tree_.Selected(), b);
+  node("C")->SetSelected(true);
+  EXPECT_FALSE(b->Selected());
+  node("C")->SetSelected(false);
+  EXPECT_EQ(tree_.Selected(), nullptr);
+}
+
+TEST_F(TreeNodesTest, NodeDataIsKeptButNeverReleased) {
+  int record = 42;
+  TTreeNode* withData = nodes().AddChildObject(node("B"), "data", &record);
+  EXPECT_EQ(withData->Data(), &record);
+  nodes().Clear();  // a released stack object would be reported by the sanitizer
+  EXPECT_EQ(record, 42);
+}
+
+TEST(TreeNodesDepth, VeryDeepTreesAreWalkedAndReleasedWithoutRecursion) {
+  TTreeView tree(nullptr);
+  TTreeNode* node = nullptr;
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) node = tree.Items().AddChild(node, "n");
+  EXPECT_EQ(node->Level(), kDepth - 1);
+  EXPECT_EQ(tree.Items().Item(kDepth - 1), node);
+  EXPECT_EQ(tree.Items().ConsistencyError(), "");
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,67 @@
+// A host with a form and panel, a real database, a manager and a module that
+// fills trees: the setting in which trees are opened and saved.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boundary/host_environment.h"
+#include "frames/untPVBaseFrame.h"
+#include "gui/forms.h"
+#include "manager/untPV_FrameTree.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_host.h"
+
+namespace pvtest {
+
+// The tree the module fills, as captions with their children; an empty list of
+// children marked `lazy` gets a placeholder child and is filled on expansion.
+struct TreeSpec {
+  std::string caption;
+  std::string typeID;
+  std::vector<TreeSpec> children;
+  bool lazy = false;
+  bool expanded = false;  // the module leaves the node expanded
+};
+
+// Adds `spec` under `parent` (roots when null) with a record per node.
+void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<TreeSpec>& spec);
+// Finds a node by its captions from the root: {"B", "B2"}.
+gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& path);
+// Every node as "caption[+]*" in depth-first order: + expanded, * selected.
+std::string Outline(gui::TTreeView& tree);
+// Releases every record of the tree and removes its nodes.
+void ReleaseTree(gui::TTreeView& tree);
+
+class ManagerTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Binds form `formID` to a function of module `appID` with parameter `param`.
+  void BindForm(int formID, const std::string& appID = "REC", int param = 77, const std::string& fcID = "F_TREE");
+  // The module fills every tree with `spec`; lazy nodes get the children in `lazyChildren`.
+  void ModuleFills(std::vector<TreeSpec> spec);
+
+  pavline::TCVFrameParam OpenBlock(int kind, const char* formID, gui::TWinControl* panel = nullptr) const;
+  bool Open(int kind, const char* formID, gui::TWinControl* panel = nullptr);
+  bool Save(const char* formID, gui::TWinControl* panel = nullptr);
+  pavline::TPVBaseFrame* Frame(const std::string& name) const;
+  gui::TPanel* NewPanel(const std::string& name);
+
+  TestHost host_;
+  std::unique_ptr<TestDatabase> db_;
+  pavline::TFrameTreeManage* manager_ = nullptr;
+  gui::TForm* form_ = nullptr;
+  gui::TPanel* panel_ = nullptr;
+  RecordingModuleState& module_ = RecordingModule();
+  std::vector<TreeSpec> fill_;
+  std::string formText_;  // keeps block texts alive
+};
+
+std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info);
+
+}  // namespace pvtest

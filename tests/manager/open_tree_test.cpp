@@ -1,0 +1,184 @@
+// Opening a tree: frame created or reused, bound to its module, filled,
+// extended for the audit-function kind.
+#include <typeinfo>
+
+#include "data/sqltext.h"
+#include "frames/untPVFrame_AuditFunc.h"
+#include "frames/untPVFrame_QueryTree.h"
+#include "frames/untPVFrame_SubjectTree.h"
+#include "tests/manager/manager_fixture.h"
+
+namespace pvtest {
+namespace {
+
+using OpenTreeTest = ManagerTest;
+
+const std::vector<TreeSpec> kSmallTree{{"A", "T_A", {{"A1"}, {"A2"}}}, {"B"}};
+
+struct KindCase {
+  int kind;
+  const char* name;
+  const std::type_info& frameClass;
+};
+
+TEST_P(OpenTreeTest, EachKindCreatesItsFrameClassNamedWithTheFormID) {
+  BindForm(12);
+  ModuleFills(kSmallTree);
+  for (const KindCase& kindCase : {KindCase{110, "PVFrame_QueryTree12", typeid(pavline::TPVFrame_QueryTree)},
+                                   KindCase{120, "PVFrame_SubjectTree12", typeid(pavline::TPVFrame_SubjectTree)},
+                                   KindCase{130, "PVFrame_AuditFunc12", typeid(pavline::TPVFrame_AuditFunc)}}) {
+    gui::TPanel* panel = NewPanel(std::string("P") + std::to_string(kindCase.kind));
+    ASSERT_TRUE(Open(kindCase.kind, "12", panel)) << kindCase.kind;
+    pavline::TPVBaseFrame* frame = Frame(kindCase.name);
+    ASSERT_NE(frame, nullptr) << kindCase.name;
+    EXPECT_EQ(typeid(*frame), kindCase.frameClass);
+    EXPECT_EQ(frame->Name(), kindCase.name);
+    EXPECT_EQ(frame->Parent(), panel);
+    EXPECT_EQ(frame->Owner(), &host_.Application());
+    EXPECT_EQ(frame->FormID(), "12");
+    EXPECT_EQ(frame->TvCommon().Hint(), "REC");
+    EXPECT_EQ(NodeAt(frame->TvCommon(), {"A", "A2"})->Level(), 1);
+  }
+}
+
+TEST_P(OpenTreeTest, FillCallCarriesTheBindingAndTheTreeView) {
+  BindForm(12, "REC", 4321);
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_EQ(module_.calls.size(), 1u);
+  const RecordedCall& call = module_.calls[0];
+  EXPECT_EQ(call.hintWinClass, host_.HintWindowClass());
+  EXPECT_EQ(call.application, &host_.Application());
+  EXPECT_EQ(call.screen, &host_.Screen());
+  EXPECT_EQ(call.appID, "REC");
+  EXPECT_EQ(call.value, 4321);
+  EXPECT_EQ(call.object, &Frame("PVFrame_QueryTree12")->TvCommon());
+  EXPECT_TRUE(call.textIsNull);
+}
+
+TEST_P(OpenTreeTest, SameKindAndFormReusesTheFrameEvenInAnotherPanel) {
+  BindForm(12);
+  ASSERT_TRUE(Open(120, "12"));
+  gui::TPanel* other = NewPanel("Other");
+  ASSERT_TRUE(Open(120, "12", other));
+  pavline::TPVBaseFrame* frame = Frame("PVFrame_SubjectTree12");
+  EXPECT_EQ(frame->Parent(), panel_);
+  EXPECT_EQ(other->ControlCount(), 0);
+  int frames = 0;
+  for (int index = 0; index < host_.Application().ComponentCount(); ++index)
+    frames += dynamic_cast<pavline::TPVBaseFrame*>(host_.Application().Components(index)) != nullptr;
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(module_.calls.size(), 2u);  // bound and filled again
+}
+
+TEST_P(OpenTreeTest, SameFormWithTwoKindsGivesTwoFrames) {
+  BindForm(12);
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Open(120, "12", NewPanel("Second")));
+  EXPECT_NE(Frame("PVFrame_QueryTree12"), nullptr);
+  EXPECT_NE(Frame("PVFrame_SubjectTree12"), nullptr);
+}
+
+TEST_P(OpenTreeTest, TheFirstBindingRowNamesTheModule) {
+  BindForm(12, "REC", 5, "F_ONE");
+  BindForm(12, "REC2", 6, "F_TWO");
+  host_.Modules().Register("REC2", PVTEST_RECORDING_MODULE);
+  // Which row comes first is the database's business: ask it the same way.
+  pavline::TDBResult rows;
+  db_->Connection().Query(pavline::BindingQuerySQL("12"), rows);
+  ASSERT_EQ(rows.RowCount(), 2u);
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_EQ(module_.calls.size(), 1u);
+  EXPECT_TRUE(module_.calls[0].appID == "REC" ? module_.calls[0].value == 5 : module_.calls[0].value == 6);
+  size_t appColumn = 0;
+  while (!gui::SameText(rows.ColumnName(appColumn), "fcAppID")) ++appColumn;
+  EXPECT_EQ(module_.calls[0].appID, rows.Cell(0, appColumn).text);
+}
+
+TEST_P(OpenTreeTest, NoBindingRowFailsAfterPlacingTheFrame) {
+  ModuleFills(kSmallTree);
+  EXPECT_FALSE(Open(110, "12"));
+  pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree12");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Parent(), panel_);
+  EXPECT_EQ(frame->TvCommon().Items().Count(), 0);
+  EXPECT_TRUE(module_.calls.empty());
+}
+
+TEST_P(OpenTreeTest, FailingModuleFailsTheOpenAfterTheHintIsSet) {
+  BindForm(12);
+  for (bool throws : {false, true}) {
+    module_.result = 0;
+    module_.throwOnCall = throws;
+    EXPECT_FALSE(Open(110, "12"));
+    EXPECT_EQ(Frame("PVFrame_QueryTree12")->TvCommon().Hint(), "REC");
+  }
+}
+
+TEST_P(OpenTreeTest, ModuleTheHostCannotFindCountsAsFilled) {
+  BindForm(12, "NOSUCH");
+  EXPECT_TRUE(Open(110, "12"));
+  EXPECT_TRUE(module_.calls.empty());
+  EXPECT_EQ(Frame("PVFrame_QueryTree12")->TvCommon().Hint(), "NOSUCH");
+}
+
+TEST_P(OpenTreeTest, FormIDIsTextForNamesAndAnIntegerForTheRestore) {
+  BindForm(7);
+  ModuleFills(kSmallTree);
+  db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (7, '001', 1, 1)");
+  ASSERT_TRUE(Open(110, "007"));
+  pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree007");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Outline(frame->TvCommon()), "A+* A1 A2 B");
+}
+
+TEST_P(OpenTreeTest, HostileOrMalformedFormIDsFailBeforeAnythingHappens) {
+  BindForm(12);
+  for (const char* formID : {"1 or 1=1", "12;drop table CV_PVTreeState", "", "abc", "12 ", "99999999999", nullptr}) {
+    EXPECT_FALSE(Open(110, formID)) << (formID != nullptr ? formID : "(null)");
+  }
+  EXPECT_EQ(panel_->ControlCount(), 0);
+  EXPECT_TRUE(module_.calls.empty());
+  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState"), 0);
+}
+
+TEST_P(OpenTreeTest, NameTheFrameworkRefusesFailsAndLeavesTheFrameUnnamed) {
+  BindForm(-5);
+  EXPECT_FALSE(Open(110, "-5"));  // "PVFrame_QueryTree-5" is no identifier
+  ASSERT_EQ(panel_->ControlCount(), 1);
+  EXPECT_EQ(panel_->Controls(0)->Name(), "");
+  EXPECT_TRUE(module_.calls.empty());
+}
+
+TEST_P(OpenTreeTest, OtherKindsTakeOnlyALiveTreeViewOfTheHost) {
+  BindForm(12);
+  ModuleFills(kSmallTree);
+  EXPECT_FALSE(Open(999, "12"));  // a panel is no tree view
+  EXPECT_EQ(panel_->ControlCount(), 0);
+  EXPECT_TRUE(module_.calls.empty());
+
+  auto* hostTree = new gui::TTreeView(form_);
+  hostTree->SetParent(form_);
+  ASSERT_TRUE(Open(999, "12", hostTree));
+  EXPECT_EQ(hostTree->Hint(), "REC");
+  EXPECT_EQ(Outline(*hostTree), "A A1 A2 B");
+  ReleaseTree(*hostTree);
+}
+
+TEST_P(OpenTreeTest, AuditTreeGetsItsBranchBeforeTheRestoreAndLosesStepNodes) {
+  BindForm(13);
+  db_->Exec("insert into CV_PVNodeTypeInfo (ntiTypeID, ntiTypeName) values ('PV_VERO_GHSJFF', 'Audit functions')");
+  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
+            "values ('G1', 'PV_VERO_GHSJFF01', 'Check', 1, 3, -1, 'REC', 1)");
+  ModuleFills({{"A"}, {"Step", "PV_VERO_ASLSTEP", {{"Inner"}}}, {"B"}});
+  // The branch is the third root once the step node is gone: its saved row applies.
+  db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (13, '003', 1, 0)");
+  db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (13, '001003', 0, 1)");
+  ASSERT_TRUE(Open(130, "13"));
+  EXPECT_EQ(Outline(Frame("PVFrame_AuditFunc13")->TvCommon()), "A B Audit functions+ Check*");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OpenTreeTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         EngineParamName);
+
+}  // namespace
+}  // namespace pvtest

@@ -1,0 +1,225 @@
+// Restoring and saving the expanded and selected state of a form's tree.
+#include "data/sqltext.h"
+#include "tests/manager/manager_fixture.h"
+
+namespace pvtest {
+namespace {
+
+using TreeStateTest = ManagerTest;
+
+// B and B2 are filled lazily by the module when they first expand.
+const std::vector<TreeSpec> kLazyTree{
+    {"A", "T_A", {{"A1"}, {"A2"}}},
+    {"B", "T_B", {{"B1"}, {"B2", "T_B", {{"B2a"}}, true}}, true},
+    {"C", "T_C", {{"C1"}, {"C2"}, {"C3"}}},
+};
+
+struct SavedRow {
+  std::string nodeID;
+  int state;
+  int active;
+  bool operator==(const SavedRow&) const = default;
+};
+
+std::vector<SavedRow> SavedRows(const TestDatabase& db, int formID) {
+  pavline::TDBResult result;
+  db.Connection().Query("select NodeID, NodeState, NodeActive from CV_PVTreeState where frmID = " +
+                            std::to_string(formID) + " order by NodeID",
+                        result);
+  std::vector<SavedRow> rows;
+  for (size_t row = 0; row < result.RowCount(); ++row)
+    rows.push_back({std::string(result.Cell(row, 0).text), static_cast<int>(result.Cell(row, 1).integer),
+                    static_cast<int>(result.Cell(row, 2).integer)});
+  return rows;
+}
+
+void SaveRow(const TestDatabase& db, int formID, const std::string& key, const std::string& state,
+             const std::string& active) {
+  db.Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (" + std::to_string(formID) +
+          ", '" + key + "', " + state + ", " + active + ")");
+}
+
+class TreeStateWithTree : public TreeStateTest {
+ protected:
+  void SetUp() override {
+    TreeStateTest::SetUp();
+    if (IsSkipped()) return;
+    BindForm(12);
+    ModuleFills(kLazyTree);
+  }
+  gui::TTreeView& Tree() { return Frame("PVFrame_QueryTree12")->TvCommon(); }
+};
+
+TEST_P(TreeStateTest, OnlyStateOneExpandsAndRowlessNodesKeepTheirState) {
+  BindForm(12);
+  // The module leaves B and C expanded; A has a row of 1, B one of 2, C none.
+  ModuleFills({{"A", "T_A", {{"A1"}}}, {"B", "T_B", {{"B1"}}, false, true}, {"C", "T_C", {{"C1"}}, false, true}});
+  SaveRow(*db_, 12, "001", "1", "0");
+  SaveRow(*db_, 12, "002", "2", "0");
+  ASSERT_TRUE(Open(110, "12"));
+  EXPECT_EQ(Outline(Frame("PVFrame_QueryTree12")->TvCommon()), "A+ A1 B B1 C+ C1");
+}
+
+TEST_P(TreeStateWithTree, LazilyFilledChildrenGetTheirOwnStateInTheSameWalk) {
+  SaveRow(*db_, 12, "002", "1", "0");        // B: filled on expansion
+  SaveRow(*db_, 12, "002002", "1", "0");     // B2: filled on expansion in turn
+  SaveRow(*db_, 12, "001002002", "0", "1");  // B2a selected
+  ASSERT_TRUE(Open(110, "12"));
+  EXPECT_EQ(Outline(Tree()), "A A1 A2 B+ B1 B2+ B2a* C C1 C2 C3");
+  // Each lazy expansion called the tree's module with the node's record.
+  ASSERT_EQ(module_.calls.size(), 3u);
+  EXPECT_EQ(module_.calls[1].text, "1");
+  EXPECT_EQ(module_.calls[2].text, "1");
+}
+
+TEST_P(TreeStateWithTree, OfTwoActiveRowsTheLaterNodeIsSelected) {
+  SaveRow(*db_, 12, "001", "0", "1");
+  SaveRow(*db_, 12, "003", "0", "1");
+  ASSERT_TRUE(Open(110, "12"));
+  EXPECT_EQ(Tree().Selected(), NodeAt(Tree(), {"C"}));
+}
+
+TEST_P(TreeStateWithTree, ReentrantModuleCallDuringTheRestoreDoesNotDisturbIt) {
+  SaveRow(*db_, 12, "002", "1", "0");
+  SaveRow(*db_, 12, "003", "1", "1");
+  BindForm(14, "REC", 1, "F_OTHER");
+  gui::TPanel* otherPanel = NewPanel("Other");
+  auto fill = module_.onCall;
+  bool reentered = false;
+  module_.onCall = [&](const RecordedCall& call) {
+    fill(call);
+    if (call.text == "1" && !reentered) {
+      reentered = true;  // the module opens and saves another tree from inside its lazy fill
+      EXPECT_TRUE(Open(120, "14", otherPanel));
+      EXPECT_TRUE(Save("14", otherPanel));
+    }
+  };
+  ASSERT_TRUE(Open(110, "12"));
+  EXPECT_TRUE(reentered);
+  EXPECT_EQ(Outline(Tree()), "A A1 A2 B+ B1 B2 <> C+* C1 C2 C3");
+}
+
+TEST_P(TreeStateWithTree, SaveWritesOneRowPerNodeWithPositionalKeys) {
+  ASSERT_TRUE(Open(110, "12"));
+  NodeAt(Tree(), {"C"})->SetExpanded(true);
+  NodeAt(Tree(), {"C", "C3"})->SetSelected(true);
+  ASSERT_TRUE(Save("12"));
+  // Sorted by key: A 001, A1 001001, B's placeholder 001002, C1 001003, B 002,
+  // A2 002001, C2 002003, C 003 (expanded), C3 003003 (selected).
+  EXPECT_EQ(SavedRows(*db_, 12), (std::vector<SavedRow>{{"001", 0, 0},
+                                                        {"001001", 0, 0},
+                                                        {"001002", 0, 0},
+                                                        {"001003", 0, 0},
+                                                        {"002", 0, 0},
+                                                        {"002001", 0, 0},
+                                                        {"002003", 0, 0},
+                                                        {"003", 1, 0},
+                                                        {"003003", 0, 1}}));
+  // Saving again leaves the same rows.
+  ASSERT_TRUE(Save("12"));
+  EXPECT_EQ(SavedRows(*db_, 12).size(), 9u);
+}
+
+TEST_P(TreeStateWithTree, RoundTripThroughANewPanel) {
+  ASSERT_TRUE(Open(110, "12"));
+  NodeAt(Tree(), {"B"})->SetExpanded(true);
+  NodeAt(Tree(), {"B", "B2"})->SetExpanded(true);
+  NodeAt(Tree(), {"B", "B2", "B2a"})->SetSelected(true);
+  const std::string before = Outline(Tree());
+  ASSERT_TRUE(Save("12"));
+  ReleaseTree(Tree());
+  delete panel_;  // the frame goes with its panel
+  ASSERT_EQ(Frame("PVFrame_QueryTree12"), nullptr);
+
+  gui::TPanel* reopened = NewPanel("Reopened");
+  ASSERT_TRUE(Open(110, "12", reopened));
+  EXPECT_EQ(Outline(Tree()), before);
+  EXPECT_EQ(before, "A A1 A2 B+ B1 B2+ B2a* C C1 C2 C3");
+}
+
+TEST_P(TreeStateTest, EmptyTreeRestoresNothingAndSaveOnlyDeletes) {
+  BindForm(12);
+  SaveRow(*db_, 12, "001", "1", "1");
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  EXPECT_TRUE(SavedRows(*db_, 12).empty());
+}
+
+TEST_P(TreeStateTest, TheThousandthChildHasAFourDigitSegment) {
+  BindForm(12);
+  std::vector<TreeSpec> children(1000);
+  for (size_t index = 0; index < children.size(); ++index) children[index].caption = "N" + std::to_string(index + 1);
+  ModuleFills({{"Root", "T_ROOT", children}});
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState where frmID = 12 and NodeID = '1000001'"), 1);
+  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState where frmID = 12 and NodeID = '999001'"), 1);
+  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState where frmID = 12"), 1001);
+}
+
+TEST_P(TreeStateTest, SaveWithoutAFrameInThePanelFails) {
+  EXPECT_FALSE(Save("12"));
+  EXPECT_FALSE(Save("12", NewPanel("Empty")));
+}
+
+TEST_P(TreeStateWithTree, HostileFormIDTouchesNoRow) {
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  const auto rows = SavedRows(*db_, 12);
+  for (const char* formID : {"12 or 1=1", "12;delete from CV_PVTreeState", "", "0x0C", nullptr})
+    EXPECT_FALSE(Save(formID));
+  EXPECT_EQ(SavedRows(*db_, 12), rows);
+}
+
+// A database that rejects one insert in the middle of the save.
+void RejectInsertOf(const TestDatabase& db, const std::string& nodeID) {
+  if (db.engine() == Engine::SQLite) {
+    db.Exec("create trigger reject_one before insert on CV_PVTreeState when new.NodeID = '" + nodeID +
+            "' begin select raise(abort, 'rejected'); end");
+  } else {
+    db.Exec("create function reject_one() returns trigger language plpgsql as $$ begin "
+            "if new.NodeID = '" + nodeID + "' then raise exception 'rejected'; end if; return new; end $$");
+    db.Exec("create trigger reject_one before insert on CV_PVTreeState for each row execute function reject_one()");
+  }
+}
+
+TEST_P(TreeStateWithTree, FailureInTheMiddleOfASaveKeepsTheEarlierRows) {
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  const auto earlier = SavedRows(*db_, 12);
+  ASSERT_EQ(earlier.size(), 9u);
+
+  NodeAt(Tree(), {"A"})->SetExpanded(true);
+  RejectInsertOf(*db_, "002");
+  EXPECT_FALSE(Save("12"));
+  EXPECT_EQ(SavedRows(*db_, 12), earlier);
+  // The connection is still usable afterwards.
+  db_->Exec("drop trigger reject_one" + std::string(db_->engine() == Engine::SQLite ? "" : " on CV_PVTreeState"));
+  EXPECT_TRUE(Save("12"));
+  EXPECT_EQ(SavedRows(*db_, 12)[0], (SavedRow{"001", 1, 0}));
+}
+
+TEST_P(TreeStateWithTree, SaveInsideAHostTransactionNestsInIt) {
+  ASSERT_TRUE(Open(110, "12"));
+  db_->Exec("begin");
+  EXPECT_TRUE(Save("12"));
+  db_->Exec("rollback");
+  EXPECT_TRUE(SavedRows(*db_, 12).empty());
+}
+
+TEST_P(TreeStateWithTree, UnreadableSavedValueFailsTheOpen) {
+  if (db_->engine() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
+  SaveRow(*db_, 12, "001", "1", "0");
+  SaveRow(*db_, 12, "003", "'often'", "0");
+  EXPECT_FALSE(Open(110, "12"));
+  // Nodes before the unreadable row were restored.
+  EXPECT_EQ(Outline(Tree()), "A+ A1 A2 B <> C C1 C2 C3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TreeStateTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         EngineParamName);
+INSTANTIATE_TEST_SUITE_P(Engines, TreeStateWithTree, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         EngineParamName);
+
+}  // namespace
+}  // namespace pvtest

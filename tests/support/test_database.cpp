@@ -1,0 +1,115 @@
+#include "tests/support/test_database.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/dbconn/zivivodovu.h"
+
+namespace pvtest {
+namespace {
+
+std::atomic<int> g_databaseSerial{0};
+
+std::string UniqueSuffix() {
+  return std::to_string(getpid()) + "_" + std::to_string(g_databaseSerial.fetch_add(1));
+}
+
+pavline::IDBConnection& HostConnection() {
+  auto* connection = static_cast<pavline::IDBConnection*>(GetBaseDBConnection());
+  if (connection == nullptr) throw std::runtime_error("no host connection configured");
+  return *connection;
+}
+
+void Configure(const std::string& connectionString) {
+  if (ZIVIConfigureConnection(connectionString.c_str()) != 0)
+    throw std::runtime_error("cannot configure " + connectionString);
+}
+
+std::string WithSearchPath(const std::string& uri, const std::string& schema) {
+  const char separator = uri.find('?') == std::string::npos ? '?' : '&';
+  return uri + separator + "options=-csearch_path%3D" + schema;
+}
+
+}  // namespace
+
+const char* EngineName(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+std::optional<std::string> TestDatabase::PostgresUri() {
+  const char* uri = std::getenv("PAVLINE_PG_URI");
+  if (uri == nullptr || *uri == '\0') return std::nullopt;
+  return std::string(uri);
+}
+
+void RunSchemaFile(pavline::IDBConnection& connection, const std::filesystem::path& script) {
+  std::ifstream file(script);
+  if (!file) throw std::runtime_error("cannot read " + script.string());
+  std::stringstream text;
+  text << file.rdbuf();
+  connection.Execute(text.str());
+}
+
+TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
+  const std::filesystem::path schemaDir = PAVLINE_SCHEMA_DIR;
+  if (engine == Engine::SQLite) {
+    folder_ = std::filesystem::temp_directory_path() / ("pavline_test_" + UniqueSuffix());
+    std::filesystem::create_directories(folder_);
+    connectionString_ = "sqlite:" + (folder_ / "host.db").string();
+    Configure(connectionString_);
+    RunSchemaFile(HostConnection(), schemaDir / "sqlite.sql");
+  } else {
+    const auto uri = PostgresUri();
+    if (!uri) throw std::runtime_error("PAVLINE_PG_URI is not set");
+    schemaName_ = "pvtest_" + UniqueSuffix();
+    Configure(*uri);
+    HostConnection().Execute("create schema " + schemaName_);
+    connectionString_ = WithSearchPath(*uri, schemaName_);
+    Configure(connectionString_);
+    RunSchemaFile(HostConnection(), schemaDir / "postgres.sql");
+  }
+}
+
+TestDatabase::~TestDatabase() {
+  try {
+    if (engine_ == Engine::PostgreSQL) {
+      Configure(*PostgresUri());
+      HostConnection().Execute("drop schema " + schemaName_ + " cascade");
+    }
+  } catch (...) {
+    // A server that went away takes the schema with it when the cluster stops.
+  }
+  ZIVIReleaseConnection();
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+pavline::IDBConnection& TestDatabase::Connection() const { return HostConnection(); }
+
+void TestDatabase::Exec(const std::string& sql) const { HostConnection().Execute(sql); }
+
+std::string TestDatabase::Scalar(const std::string& sql) const {
+  pavline::TDBResult result;
+  HostConnection().Query(sql, result);
+  if (result.RowCount() != 1 || result.ColumnCount() != 1)
+    throw std::runtime_error("not a single value: " + sql);
+  const pavline::TDBValue value = result.Cell(0, 0);
+  switch (value.kind) {
+    case pavline::TDBValue::Kind::Null:
+      return "";
+    case pavline::TDBValue::Kind::Integer:
+      return std::to_string(value.integer);
+    case pavline::TDBValue::Kind::Real:
+      return std::to_string(value.real);
+    case pavline::TDBValue::Kind::Text:
+      return std::string(value.text);
+  }
+  return "";
+}
+
+long long TestDatabase::Count(const std::string& sql) const { return std::stoll(Scalar(sql)); }
+
+}  // namespace pvtest

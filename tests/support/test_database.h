@@ -1,0 +1,48 @@
+// A real database for tests: a fresh SQLite file, or a fresh schema on the
+// PostgreSQL server that the test command started (PAVLINE_PG_URI), with the
+// five tables created from schema/ and configured as the host's connection.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/connection.h"
+
+namespace pvtest {
+
+enum class Engine { SQLite, PostgreSQL };
+
+const char* EngineName(Engine engine);
+
+class TestDatabase {
+ public:
+  // The server tests' URI, or none when no server was started for this run.
+  static std::optional<std::string> PostgresUri();
+
+  explicit TestDatabase(Engine engine);
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  Engine engine() const { return engine_; }
+  // The host's connection (as GetBaseDBConnection answers it).
+  pavline::IDBConnection& Connection() const;
+  const std::string& ConnectionString() const { return connectionString_; }
+
+  void Exec(const std::string& sql) const;
+  // The single value of a one-row, one-column query, as text ("" for NULL).
+  std::string Scalar(const std::string& sql) const;
+  long long Count(const std::string& sql) const;
+
+ private:
+  Engine engine_;
+  std::filesystem::path folder_;
+  std::string schemaName_;
+  std::string connectionString_;
+};
+
+// Runs `script` (statements separated by semicolons) on the connection.
+void RunSchemaFile(pavline::IDBConnection& connection, const std::filesystem::path& script);
+
+}  // namespace pvtest

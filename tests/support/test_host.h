@@ -1,0 +1,67 @@
+// A host process for tests: its own application object, screen object and hint
+// window class registered with the platform API, and a module directory that
+// CVGetAppInterface consults.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "boundary/records.h"
+#include "gui/application.h"
+#include "host/appif/appinterface.h"
+#include "tests/support/recording_module.h"
+
+namespace pvtest {
+
+class TestHost {
+ public:
+  TestHost();
+  ~TestHost();
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
+
+  gui::TApplication& Application() { return *application_; }
+  gui::TScreen& Screen() { return *screen_; }
+  gui::THintWindowClass HintWindowClass() const { return &hintWindowClass_; }
+  host::ModuleDirectory& Modules() { return modules_; }
+
+  // A block as the host passes it: its three objects in slots 0 to 2.
+  pavline::TCVFrameParam Block(pavline::TSlotInt value = 0, void* object = nullptr, const char* text = nullptr,
+                               const char* appID = nullptr) const;
+
+ private:
+  static const gui::TClassDescriptor hintWindowClass_;
+  host::ModuleDirectory modules_;
+  std::unique_ptr<gui::TApplication> application_;
+  gui::TScreen* screen_ = nullptr;  // owned by the application object
+};
+
+// A shared library opened for the life of the object.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const std::string& path, int flags = RTLD_NOW | RTLD_LOCAL);
+  ~LoadedLibrary();
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  template <class T>
+  T Symbol(const char* name) const {
+    void* address = dlsym(handle_, name);
+    if (address == nullptr) throw std::runtime_error(std::string("missing symbol ") + name);
+    return reinterpret_cast<T>(address);
+  }
+  void* Handle() const { return handle_; }
+  void Close();
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// The recording module, loaded once more (the directory's own handle keeps it
+// in memory) so the test can reach its state.
+RecordingModuleState& RecordingModule();
+
+}  // namespace pvtest
