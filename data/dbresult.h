@@ -63,7 +63,7 @@ class TDBResult {
     cells_.push_back(cell);
   }
   void AppendText(std::string_view value) {
-    if (text_.size() + value.size() > kMaxTextBytes) {
+    if (value.size() > kMaxTextBytes - text_.size()) {
       throw std::length_error("TDBResult: result text exceeds 4 GiB");
     }
     TCell cell;

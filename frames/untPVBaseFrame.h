@@ -4,6 +4,7 @@
 // modules through the host.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/adoquery.h"
@@ -49,6 +50,8 @@ class TPVBaseFrame : public gui::TFrame {
 
  private:
   void CreateComponents(const TFrameDescription& description);
+  // The node the context menu was last built for, while it still exists.
+  gui::TTreeNode* MenuNode() const;
 
   TADOQuery* BaseQry_ = nullptr;
   gui::TTBPopupMenu* TBPopMenu_ = nullptr;
@@ -56,6 +59,9 @@ class TPVBaseFrame : public gui::TFrame {
   gui::TRzTreeView* TvCommon_ = nullptr;
   gui::TImageList* ImgLstSQLShow_ = nullptr;
   std::string FormID_;
+  // Follows the node of the last menu build, so a pick never hands a module a
+  // node that was deleted since.
+  std::optional<gui::TTreeNodes::TWatch> menuNode_;
 };
 
 // Tree operations on a frame's tree, for the host's expand, level and clear

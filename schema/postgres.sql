@@ -5,6 +5,8 @@
 -- read as a boolean, because the library's statements insert the numbers.  No
 -- foreign keys: an assignment may name a function that does not exist, and
 -- the library's statements rely on the outer joins seeing it.
+-- LIKE is case-sensitive here (SQLite's ignores ASCII letter case), so the
+-- audit-function pattern matches type codes written as the pattern is.
 
 -- One row per function that an application module offers.
 CREATE TABLE CV_PVFuncList (

@@ -2,6 +2,8 @@
 -- Flags use -1 for true; CV_PVTreeState.NodeActive holds 1 or 0 and is read as
 -- a boolean.  No foreign keys: an assignment may name a function that does
 -- not exist, and the library's statements rely on the outer joins seeing it.
+-- LIKE ignores the letter case of ASCII letters here (PostgreSQL's does not),
+-- so the audit-function pattern also matches lower-case type codes.
 
 -- One row per function that an application module offers.
 CREATE TABLE CV_PVFuncList (

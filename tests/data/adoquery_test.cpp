@@ -91,8 +91,8 @@ TEST_P(QueryTest, ReadsFollowTheConversionRules) {
 }
 
 TEST_P(QueryTest, RealValuesReadAsIntegersOnlyWhenWhole) {
-  // Real columns (a numeric literal in PostgreSQL is of type numeric: text).
-  auto& query = Open(IsPostgres() ? "select 2.0::float8 as w, 2.5::float8 as f" : "select 2.0 as w, 2.5 as f");
+  // Real columns (a decimal literal is of type numeric in PostgreSQL, read as text).
+  auto& query = Open("select cast(2 as double precision) as w, cast(2.5 as double precision) as f");
   EXPECT_EQ(query.FieldByName("w").AsInteger(), 2);
   EXPECT_EQ(query.FieldByName("f").AsString(), "2.5");
   EXPECT_THROW(query.FieldByName("f").AsInteger(), EDatabaseError);

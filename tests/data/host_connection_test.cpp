@@ -110,7 +110,7 @@ TEST_P(HostConnectionTest, OpensItselfOnTheFirstStatement) {
 TEST_P(HostConnectionTest, HandsOnTypedValuesAndColumnNamesAsTheEngineReportsThem) {
   TDBResult result;
   Connection().Query(
-      "select 42 as IntCol, 2.5e0 as RealCol, 'x''y' as TextCol, null as NullCol, 9000000000 as BigCol, "
+      "select 42 as IntCol, cast(2.5 as double precision) as RealCol, 'x''y' as TextCol, null as NullCol, 9000000000 as BigCol, "
       "'' as EmptyCol",
       result);
   ASSERT_EQ(result.ColumnCount(), 6u);

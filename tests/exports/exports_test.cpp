@@ -53,7 +53,7 @@ TEST_F(ExportsTest, TheHostsObjectsServeTheLibrarysGuiWork) {
   // popup reaches the host's widget set: the library's current objects are the host's.
   EXPECT_EQ(tree->Owner()->Owner(), &host_->Application());
   int popups = 0;
-  host_->Application().HeadlessWidgetSet()->SetPopupPicker(
+  host_->Application().HeadlessWidgetSet()->SetPicker(
       [&popups](gui::TTBPopupMenu&, gui::TPoint) -> gui::TTBCustomItem* {
         ++popups;
         return nullptr;
@@ -85,13 +85,16 @@ TEST_F(ExportsTest, FullTourThroughTheExports) {
   // A right-click on A shows its menu; picking "Run" calls its module.
   gui::TTreeNode* a = tree->Items().GetFirstNode();
   std::vector<std::string> captions;
-  host_->Application().HeadlessWidgetSet()->SetPopupPicker(
+  host_->Application().HeadlessWidgetSet()->SetPicker(
       [&captions](gui::TTBPopupMenu& menu, gui::TPoint) -> gui::TTBCustomItem* {
-        for (int index = 0; index < menu.Count(); ++index) captions.push_back(menu.Items(index)->Caption());
+        for (int index = 0; index < menu.Count(); ++index) {
+          gui::TTBCustomItem* item = menu.Items(index);
+          captions.push_back(dynamic_cast<gui::TTBSeparatorItem*>(item) != nullptr ? "<separator>" : item->Caption());
+        }
         return menu.Items(2);
       });
   tree->MouseDown(gui::mbRight, {}, 5, tree->RowTop(a) + 1);
-  EXPECT_EQ(captions, (std::vector<std::string>{"Open", "", "Run"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Open", "<separator>", "Run"}));
   ASSERT_EQ(module_.calls.size(), 3u);
   EXPECT_EQ(module_.calls[2].text, "2");
   EXPECT_EQ(module_.calls[2].value, 502);
@@ -157,7 +160,7 @@ TEST_F(ExportsTest, HostileTextsGiveTheDocumentedResults) {
   const long long rows = db_->Count("select count(*) from CV_PVTreeState");
   gui::TTreeView* tree = TreeIn(panel_);
   const std::string before = Outline(*tree);
-  for (const char* text : {static_cast<const char*>(nullptr), "", "abc", "2x", "1 or 1=1", "12;drop table CV_PVTreeState"}) {
+  for (const char* text : std::initializer_list<const char*>{nullptr, "", "abc", "2x", "1 or 1=1", "12;drop table CV_PVTreeState"}) {
     EXPECT_EQ(Load(110, text, panel_), -1);
     EXPECT_EQ(Save(text, panel_), -1);
     EXPECT_EQ(Expand(text, panel_), -1);

@@ -3,6 +3,7 @@
 // list arithmetic and therefore easy to trust.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>

@@ -20,11 +20,16 @@ namespace pvtest {
 // The tree the module fills, as captions with their children; an empty list of
 // children marked `lazy` gets a placeholder child and is filled on expansion.
 struct TreeSpec {
+  TreeSpec(std::string caption = {}, std::string typeID = {}, std::vector<TreeSpec> children = {},
+           bool lazy = false, bool expanded = false)
+      : caption(std::move(caption)), typeID(std::move(typeID)), children(std::move(children)), lazy(lazy),
+        expanded(expanded) {}
+
   std::string caption;
   std::string typeID;
   std::vector<TreeSpec> children;
-  bool lazy = false;
-  bool expanded = false;  // the module leaves the node expanded
+  bool lazy;
+  bool expanded;  // the module leaves the node expanded
 };
 
 // Adds `spec` under `parent` (roots when null) with a record per node.

@@ -133,7 +133,7 @@ TEST_P(OpenTreeTest, FormIDIsTextForNamesAndAnIntegerForTheRestore) {
 
 TEST_P(OpenTreeTest, HostileOrMalformedFormIDsFailBeforeAnythingHappens) {
   BindForm(12);
-  for (const char* formID : {"1 or 1=1", "12;drop table CV_PVTreeState", "", "abc", "12 ", "99999999999", nullptr}) {
+  for (const char* formID : std::initializer_list<const char*>{"1 or 1=1", "12;drop table CV_PVTreeState", "", "abc", "12 ", "99999999999", nullptr}) {
     EXPECT_FALSE(Open(110, formID)) << (formID != nullptr ? formID : "(null)");
   }
   EXPECT_EQ(panel_->ControlCount(), 0);

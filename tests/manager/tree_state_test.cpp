@@ -166,7 +166,7 @@ TEST_P(TreeStateWithTree, HostileFormIDTouchesNoRow) {
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_TRUE(Save("12"));
   const auto rows = SavedRows(*db_, 12);
-  for (const char* formID : {"12 or 1=1", "12;delete from CV_PVTreeState", "", "0x0C", nullptr})
+  for (const char* formID : std::initializer_list<const char*>{"12 or 1=1", "12;delete from CV_PVTreeState", "", "0x0C", nullptr})
     EXPECT_FALSE(Save(formID));
   EXPECT_EQ(SavedRows(*db_, 12), rows);
 }

@@ -23,8 +23,8 @@ class TestHost {
   TestHost(const TestHost&) = delete;
   TestHost& operator=(const TestHost&) = delete;
 
-  gui::TApplication& Application() { return *application_; }
-  gui::TScreen& Screen() { return *screen_; }
+  gui::TApplication& Application() const { return *application_; }
+  gui::TScreen& Screen() const { return *screen_; }
   gui::THintWindowClass HintWindowClass() const { return &hintWindowClass_; }
   host::ModuleDirectory& Modules() { return modules_; }
 

@@ -1,0 +1,108 @@
+// The five entry points the host calls.  Each checks the objects the host hands
+// over, installs the host's GUI objects, and turns every outcome into a small
+// integer: no failure ever reaches the host.
+#include <cstdint>
+
+#include "boundary/host_environment.h"
+#include "boundary/records.h"
+#include "gui/application.h"
+#include "gui/component.h"
+#include "gui/control.h"
+#include "manager/tree_operations.h"
+#include "manager/untPV_FrameTree.h"
+
+#define PV_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace pavline {
+namespace {
+
+constexpr const char* kManagerName = "FrameTreeManage";
+constexpr std::int32_t kFailed = -1;
+
+// The single manager, once this library created it.
+TFrameTreeManage* g_manager = nullptr;
+
+// The host's objects must be live components of the expected classes before
+// anything is installed or created: a stale or foreign pointer changes nothing.
+bool HostObjectsAreLive(const TCVFrameParam& block) {
+  return gui::LiveAs<gui::TApplication>(block.Application) != nullptr &&
+         gui::LiveAs<gui::TScreen>(block.Screen) != nullptr &&
+         gui::LiveAs<gui::TControl>(block.Object) != nullptr;
+}
+
+// The manager under the host's application object, created on first need.
+// A component of that name that this library did not create is not ours to use.
+TFrameTreeManage* FindOrCreateManager() {
+  gui::TApplication* application = gui::Application();
+  gui::TComponent* existing = application->FindComponent(kManagerName);
+  if (existing == nullptr) {
+    auto* manager = new TFrameTreeManage(application);
+    g_manager = manager;
+    manager->SetName(kManagerName);
+    return manager;
+  }
+  if (existing != g_manager) return nullptr;
+  return g_manager;
+}
+
+template <class Operation>
+std::int32_t GuardedExport(const TCVFrameParam& block, Operation operation) noexcept {
+  if (!HostObjectsAreLive(block)) return kFailed;
+  InstallHostObjects(block);
+  try {
+    return operation(block);
+  } catch (...) {
+    return kFailed;
+  }
+}
+
+std::int32_t ManagerExport(const TCVFrameParam& block, bool (TFrameTreeManage::*operation)(const TCVFrameParam&)) {
+  return GuardedExport(block, [operation](const TCVFrameParam& installed) {
+    TFrameTreeManage* manager = FindOrCreateManager();
+    if (manager == nullptr) return kFailed;
+    return (manager->*operation)(installed) ? 0 : kFailed;
+  });
+}
+
+TCVFrameParam MakeBlock(void* hintWinClass, void* application, void* screen, const char* appID, TSlotInt value,
+                        void* object, const char* text) {
+  return TCVFrameParam{hintWinClass, application, screen, appID, value, object, text};
+}
+
+}  // namespace
+}  // namespace pavline
+
+using pavline::TSlotInt;
+
+PV_EXPORT std::int32_t PV_STDCALL LoadPavline(void* hintWinClass, void* application, void* screen,
+                                              const char* appID, TSlotInt kind, void* panel, const char* formID) {
+  const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, kind, panel, formID);
+  return pavline::ManagerExport(block, &pavline::TFrameTreeManage::LoadFrame);
+}
+
+PV_EXPORT std::int32_t PV_STDCALL SavePavline(void* hintWinClass, void* application, void* screen,
+                                              const char* appID, TSlotInt value, void* panel, const char* formID) {
+  const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, panel, formID);
+  return pavline::ManagerExport(block, &pavline::TFrameTreeManage::SaveTreeState);
+}
+
+PV_EXPORT std::int32_t PV_STDCALL ExpandPavlineTree(void* hintWinClass, void* application, void* screen,
+                                                    const char* appID, TSlotInt value, void* control,
+                                                    const char* level) {
+  const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, control, level);
+  return pavline::GuardedExport(block, pavline::ExpandFrameTree);
+}
+
+PV_EXPORT std::int32_t PV_STDCALL GetPavlineTreeLevel(void* hintWinClass, void* application, void* screen,
+                                                      const char* appID, TSlotInt value, void* control,
+                                                      const char* text) {
+  const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, control, text);
+  return pavline::GuardedExport(block, pavline::GetFrameTreeLevel);
+}
+
+PV_EXPORT std::int32_t PV_STDCALL ClearPavlineTreeNode(void* hintWinClass, void* application, void* screen,
+                                                       const char* appID, TSlotInt value, void* control,
+                                                       const char* text) {
+  const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, control, text);
+  return pavline::GuardedExport(block, pavline::ClearFrameTree);
+}

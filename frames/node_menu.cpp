@@ -1,0 +1,104 @@
+// The context menu of a node: built from the node type's menu configuration on
+// every right-button press, and a pick handed to the entry's module.
+#include <cstdint>
+#include <string>
+
+#include "boundary/host_interface.h"
+#include "data/sqltext.h"
+#include "frames/node_record.h"
+#include "frames/untPVBaseFrame.h"
+
+namespace pavline {
+namespace {
+
+constexpr std::string_view kSeparatorCaption = "-";
+constexpr const char* kMenuPickCommand = "2";
+
+// One row of the menu query, read completely before an entry is created, so a
+// row that fails to read leaves no half-made entry behind.
+struct TMenuRow {
+  std::string Caption;
+  std::int32_t Param = 0;
+  std::string AppID;
+  std::int32_t ImageIndex = -1;
+};
+
+}  // namespace
+
+void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton button, gui::TShiftState /*shift*/,
+                                     int x, int y) {
+  try {
+    if (button != gui::mbRight) return;
+    gui::TTreeNode* node = TvCommon().GetNodeAt(x, y);
+    if (node == nullptr) return;
+    TvCommon().SetSelected(node);
+    // The tree fills the frame, so the point is taken in the frame's client area.
+    const gui::TPoint screenPoint = ClientToScreen({x, y});
+    if (!BuildNodeMenu(node)) return;
+    if (TBPopMenu().Count() > 0) TBPopMenu().Popup(screenPoint.X, screenPoint.Y);
+  } catch (...) {
+    // A failure of the menu stays inside the frame; the host sees nothing.
+  }
+}
+
+bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
+  const TPVTreeDataInfo* record = NodeRecord(node);
+  if (record == nullptr) return false;
+  try {
+    TADOQuery& query = BaseQry();
+    query.Close();
+    query.SetSQL(MenuQuerySQL(SharedStringView(record->TypeID)));
+    query.Open();
+
+    gui::TTBPopupMenu& menu = TBPopMenu();
+    menu.Clear();
+    menu.SetTag(reinterpret_cast<std::intptr_t>(node));
+    menuNode_.emplace(TvCommon().Items(), node);
+
+    for (query.First(); !query.Eof(); query.Next()) {
+      TMenuRow row;
+      row.Caption = query.FieldByName("mmCaption").AsString();
+      if (row.Caption == kSeparatorCaption) {
+        menu.Add(new gui::TTBSeparatorItem(&menu));  // owned by the menu
+        continue;
+      }
+      row.Param = query.FieldByName("fcParam").AsInteger();
+      row.AppID = query.FieldByName("fcAppID").AsString();
+      row.ImageIndex = query.FieldByName("mmImageIndex").AsInteger();
+
+      auto* item = new gui::TTBItem(&menu);  // owned by the menu
+      item->SetCaption(std::move(row.Caption));
+      item->SetTag(row.Param);
+      item->SetHint(std::move(row.AppID));
+      item->SetImageIndex(row.ImageIndex);
+      item->SetOnClick([this](gui::TObject* sender) { NodeMenuItemClick(sender); });
+      menu.Add(item);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+gui::TTreeNode* TPVBaseFrame::MenuNode() const {
+  if (!menuNode_) return nullptr;
+  auto* tagged = reinterpret_cast<gui::TTreeNode*>(TBPopMenu().Tag());
+  return menuNode_->Node() == tagged ? tagged : nullptr;
+}
+
+void TPVBaseFrame::NodeMenuItemClick(gui::TObject* sender) {
+  try {
+    const auto* item = dynamic_cast<const gui::TTBCustomItem*>(sender);
+    if (item == nullptr) return;
+    gui::TTreeNode* node = MenuNode();
+    // The node was deleted after the menu was built: no module gets a stale node.
+    if (node == nullptr) return;
+    const std::string appID = item->Hint();
+    const auto param = static_cast<std::int32_t>(item->Tag());
+    const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), param, node, kMenuPickCommand);
+    CallAppFuncProc(call, kModuleProcName);  // the outcome is the module's affair
+  } catch (...) {
+  }
+}
+
+}  // namespace pavline

@@ -1,0 +1,62 @@
+// The operations behind the host's expand, level and clear calls.  Each walk
+// counts the nodes once and takes the node at each position anew, so nodes a
+// lazy fill adds during the walk are visited in their turn.
+#include "frames/node_record.h"
+#include "frames/untPVBaseFrame.h"
+
+namespace pavline {
+
+void ExpandToLevel(TPVBaseFrame& frame, int level) {
+  gui::TTreeNodes& nodes = frame.TvCommon().Items();
+  const int count = nodes.Count();
+  for (int position = 0; position < count; ++position) {
+    // Raises EListError when the tree now holds fewer nodes than counted.
+    gui::TTreeNode* node = nodes.Item(position);
+    node->SetExpanded(node->Level() <= level);
+  }
+}
+
+int GetMaxLevel(TPVBaseFrame& frame) {
+  try {
+    const gui::TTreeNodes& nodes = frame.TvCommon().Items();
+    const int count = nodes.Count();
+    if (count == 0) return 0;
+    int deepest = 1;
+    for (int position = 0; position < count; ++position) {
+      const int level = nodes.Item(position)->Level();
+      if (level > deepest) deepest = level;
+    }
+    return deepest;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int ClearNodes(TPVBaseFrame& frame) {
+  gui::TTreeNodes& nodes = frame.TvCommon().Items();
+  try {
+    const int count = nodes.Count();
+    for (int position = 0; position < count; ++position) ReleaseNodeRecord(*nodes.Item(position));
+  } catch (...) {
+    // Whatever was not released stays with its node; the nodes still go.
+  }
+  try {
+    nodes.Clear();
+  } catch (...) {
+  }
+  return 1;
+}
+
+gui::TTreeNode* GetLastSiblingAtLevel(gui::TTreeView& tree, int level) {
+  try {
+    for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
+      if (node->Level() != level) continue;
+      while (gui::TTreeNode* next = node->getNextSibling()) node = next;
+      return node;
+    }
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+}  // namespace pavline

@@ -1,0 +1,89 @@
+#include "frames/untPVFrame_AuditFunc.h"
+
+#include <cstdint>
+#include <string>
+
+#include "data/sqltext.h"
+#include "frames/node_record.h"
+
+namespace pavline {
+namespace {
+
+// One validated function, read completely before its node is added.
+struct TAuditFunction {
+  std::string ID;
+  std::string Type;
+  std::string Name;
+  std::int32_t ImageIndex = 0;
+};
+
+TAuditFunction ReadAuditFunction(const TADOQuery& query) {
+  TAuditFunction function;
+  function.ID = query.FieldByName("fcID").AsString();
+  function.Type = query.FieldByName("fcType").AsString();
+  function.Name = query.FieldByName("fcName").AsString();
+  function.ImageIndex = query.FieldByName("fcImageIndex").AsInteger();
+  return function;
+}
+
+bool IsStepNode(const gui::TTreeNode& node) {
+  const TPVTreeDataInfo* record = NodeRecord(&node);
+  return record != nullptr && SharedStringView(record->TypeID) == kStepNodeTypeCode;
+}
+
+}  // namespace
+
+TPVFrame_AuditFunc::TPVFrame_AuditFunc(gui::TComponent* owner) : TPVTreeFrame(owner, kAuditFuncDescription) {}
+
+bool AddAuditFuncBranch(TPVBaseFrame* frame, gui::TTreeView* tree, std::string_view typeCode) {
+  if (frame == nullptr || tree == nullptr) return false;
+  try {
+    TADOQuery& query = frame->BaseQry();
+    query.Close();
+    query.SetSQL(NodeTypeQuerySQL(typeCode));
+    query.Open();
+    const std::string caption = query.IsEmpty() ? std::string() : query.FieldByName("ntiTypeName").AsString();
+    query.Close();
+    query.SetSQL(AuditFuncQuerySQL(typeCode));
+    query.Open();
+
+    // The branch becomes the last top-level node (the only one of an empty tree).
+    gui::TTreeNodes& nodes = tree->Items();
+    gui::TTreeNode* branch = nodes.Add(GetLastSiblingAtLevel(*tree, 0), caption);
+    for (query.First(); !query.Eof(); query.Next()) {
+      const TAuditFunction function = ReadAuditFunction(query);
+      TTreeDataInfoPtr record(AllocateTreeDataInfo());
+      SharedStringAssign(record->ItemID, function.ID);
+      SharedStringAssign(record->TypeID, function.Type);
+      gui::TTreeNode* child = nodes.AddChildObject(branch, function.Name, record.get());
+      record.release();  // the node holds it now; clearing the tree releases it
+      child->SetImageIndex(function.ImageIndex);
+      child->SetSelectedIndex(function.ImageIndex);
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool RemoveStepNodes(gui::TTreeView* tree) {
+  if (tree == nullptr) return false;
+  try {
+    gui::TTreeNodes& nodes = tree->Items();
+    // From the last position to the first: a deletion removes only the node and
+    // its descendants, which all stand after it, so the positions still to
+    // visit keep their nodes.  A step node inside another goes first.
+    for (int position = nodes.Count() - 1; position >= 0; --position) {
+      gui::TTreeNode* node = nodes.Item(position);
+      if (!IsStepNode(*node)) continue;
+      // No other part reaches these records once the nodes are gone.
+      ReleaseSubtreeRecords(*node);
+      node->Delete();
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace pavline

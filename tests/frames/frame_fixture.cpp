@@ -1,0 +1,162 @@
+#include "tests/frames/frame_fixture.h"
+
+#include <ostream>
+
+#include "boundary/host_environment.h"
+#include "gui/application.h"
+#include "host/runtime/cvsharemem.h"
+
+namespace pvtest {
+namespace {
+
+constexpr int kFormLeft = 100;
+constexpr int kFormTop = 40;
+constexpr int kPanelLeft = 8;
+constexpr int kPanelTop = 16;
+
+void AppendOutline(const gui::TTreeNode* node, std::string& out) {
+  for (bool first = true; node != nullptr; node = node->getNextSibling(), first = false) {
+    if (!first) out += ' ';
+    out += node->Text().empty() ? std::string("<>") : node->Text();
+    if (node->Expanded()) out += '+';
+    if (node->HasChildren()) {
+      out += '(';
+      AppendOutline(node->getFirstChild(), out);
+      out += ')';
+    }
+  }
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+void AddOutline(gui::TTreeView& tree, const std::vector<std::string>& lines) {
+  std::vector<gui::TTreeNode*> lastAtLevel;
+  int lineNumber = 0;
+  for (const std::string& line : lines) {
+    ++lineNumber;
+    const std::size_t blanks = std::min(line.find_first_not_of(' '), line.size());
+    const std::size_t level = blanks / 2;
+    std::string caption = line.substr(blanks);
+    std::string type = "T_NODE";
+    if (const std::size_t hash = caption.find('#'); hash != std::string::npos) {
+      type = caption.substr(hash + 1);
+      caption.resize(hash);
+    }
+    const bool withRecord = !caption.empty() && caption.front() != '!';
+    if (!caption.empty() && caption.front() == '!') caption.erase(0, 1);
+
+    gui::TTreeNode* parent = level == 0 ? nullptr : lastAtLevel.at(level - 1);
+    gui::TTreeNode* node = tree.Items().AddChild(parent, caption);
+    if (withRecord) {
+      pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
+      pavline::SharedStringAssign(record->ItemID, caption);
+      pavline::SharedStringAssign(record->TypeID, type);
+      record->Param = lineNumber;
+      record->ExecNo = lineNumber;
+      node->SetData(record);
+    }
+    lastAtLevel.resize(level);
+    lastAtLevel.push_back(node);
+  }
+}
+
+std::string Outline(const gui::TTreeView& tree) {
+  std::string out;
+  AppendOutline(tree.Items().GetFirstNode(), out);
+  return out;
+}
+
+gui::TTreeNode* Node(const gui::TTreeView& tree, const std::string& caption) {
+  for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext())
+    if (node->Text() == caption) return node;
+  ADD_FAILURE() << "no node " << caption;
+  return nullptr;
+}
+
+HeapCount SharedHeap() { return {CVShareLiveBlocks(), CVShareLiveBytes()}; }
+
+void PrintTo(const HeapCount& count, std::ostream* out) {
+  *out << count.blocks << " blocks / " << count.bytes << " bytes";
+}
+
+std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info) { return EngineName(info.param); }
+
+void FrameTest::SetUp() {
+  if (GetParam() == Engine::PostgreSQL && !TestDatabase::PostgresUri())
+    GTEST_SKIP() << "no PostgreSQL server for this run (PAVLINE_PG_URI)";
+  db_ = std::make_unique<TestDatabase>(GetParam());
+  pavline::InstallHostObjects(host_.Block());
+  module_.Reset();
+  host_.Modules().Register("VERO", PVTEST_RECORDING_MODULE);
+  host_.Modules().Register("MOD2", PVTEST_RECORDING_MODULE);
+  // As the manager does: the data module exists before any frame.
+  dataModule_ = new pavline::TDM_PVFrame(&host_.Application());
+  pavline::SetDM_PVFrame(dataModule_);
+
+  form_ = new gui::TForm(&host_.Application());
+  form_->SetBounds(kFormLeft, kFormTop, 400, 600);
+  panel_ = new gui::TPanel(form_);
+  panel_->SetParent(form_);
+  panel_->SetName("Panel1");
+  panel_->SetBounds(kPanelLeft, kPanelTop, 300, 500);
+}
+
+void FrameTest::TearDown() {
+  if (!db_) return;
+  module_.Reset();
+  gui::TApplication& application = host_.Application();
+  for (int index = application.ComponentCount() - 1; index >= 0; --index) {
+    if (auto* frame = dynamic_cast<pavline::TPVBaseFrame*>(application.Components(index))) {
+      pavline::ClearNodes(*frame);
+      delete frame;
+    }
+  }
+  delete form_;
+  delete dataModule_;
+  EXPECT_EQ(pavline::DM_PVFrame(), nullptr);
+  db_.reset();
+}
+
+void FrameTest::AddFunction(const std::string& fcID, const std::string& appID, int param, const std::string& fcType,
+                            const std::string& name, int index, int imageIndex, int validated) {
+  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
+            "values (" + Quoted(fcID) + ", " + Quoted(fcType) + ", " + Quoted(name) + ", " + std::to_string(index) +
+            ", " + std::to_string(imageIndex) + ", " + std::to_string(validated) + ", " + Quoted(appID) + ", " +
+            std::to_string(param) + ")");
+}
+
+void FrameTest::Assign(const std::string& fcID, const std::string& type, const std::string& caption, int index,
+                       int visible, int imageIndex, int isExecute) {
+  db_->Exec("insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex, mmvisible, mmImageIndex, "
+            "IsExecute) values (" + Quoted(fcID) + ", " + Quoted(type) + ", " + Quoted(caption) + ", " +
+            std::to_string(index) + ", " + std::to_string(visible) + ", " + std::to_string(imageIndex) + ", " +
+            std::to_string(isExecute) + ")");
+}
+
+void FrameTest::PressOn(const gui::TTreeNode* node, gui::TMouseButton button) {
+  const int top = Tree().RowTop(node);
+  ASSERT_GE(top, 0) << "the node has no row";
+  Tree().MouseDown(button, {}, 30, top + Tree().RowHeight() / 2);
+}
+
+void FrameTest::PressBelowLastRow(gui::TMouseButton button) {
+  Tree().MouseDown(button, {}, 30, Tree().VisibleRowCount() * Tree().RowHeight() + 3);
+}
+
+gui::THeadlessWidgetSet& FrameTest::WidgetSet() { return *host_.Application().HeadlessWidgetSet(); }
+
+std::vector<std::string> FrameTest::MenuCaptions() const {
+  std::vector<std::string> captions;
+  const gui::TTBPopupMenu& menu = frame_->TBPopMenu();
+  for (int index = 0; index < menu.Count(); ++index)
+    captions.push_back(menu.Items(index)->IsSeparator() ? "-" : menu.Items(index)->Caption());
+  return captions;
+}
+
+}  // namespace pvtest

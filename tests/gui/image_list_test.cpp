@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "gui/image_list.h"
+
+namespace gui {
+namespace {
+
+TEST(ImageList, DefaultsAreSixteenBySixteenMaskedGrowingByFour) {
+  TImageList images(nullptr);
+  EXPECT_EQ(images.Width(), 16);
+  EXPECT_EQ(images.Height(), 16);
+  EXPECT_TRUE(images.Masked());
+  EXPECT_EQ(images.AllocBy(), 4);
+  EXPECT_EQ(images.Count(), 0);
+  EXPECT_EQ(images.Capacity(), 0);
+}
+
+TEST(ImageList, CapacityGrowsByTheStepOnlyWhenFull) {
+  TImageList images(nullptr);
+  images.SetCapacity(9);
+  EXPECT_EQ(images.AddGenerated(7), 0);
+  EXPECT_EQ(images.Count(), 7);
+  EXPECT_EQ(images.Capacity(), 9);
+  EXPECT_EQ(images.AddGenerated(3), 7);
+  EXPECT_EQ(images.Count(), 10);
+  EXPECT_EQ(images.Capacity(), 13);
+  images.SetCapacity(2);  // never below the count
+  EXPECT_EQ(images.Capacity(), 10);
+}
+
+TEST(ImageList, AddKeepsPixelsAndMaskAndSplitsAStripIntoImages) {
+  TImageList images(nullptr);
+  const TBitmap strip = GeneratedImage(48, 16, 5);
+  const TBitmap mask = GeneratedMask(48, 16);
+  EXPECT_EQ(images.Add(strip, mask), 0);
+  ASSERT_EQ(images.Count(), 3);
+  EXPECT_EQ(images.Image(1).Pixel(0, 0), strip.Pixel(16, 0));
+  EXPECT_EQ(images.Image(2).Pixel(15, 15), strip.Pixel(47, 15));
+  EXPECT_EQ(images.Mask(2).Pixel(15, 15), mask.Pixel(47, 15));
+  EXPECT_THROW(images.Image(3), EListError);
+}
+
+TEST(ImageList, ImagesOfTheWrongSizeAreRefusedAndNothingIsAdded) {
+  TImageList images(nullptr);
+  images.AddGenerated(1);
+  EXPECT_THROW(images.Add(GeneratedImage(16, 15, 0), {}), EInvalidOperation);
+  EXPECT_THROW(images.Add(GeneratedImage(20, 16, 0), {}), EInvalidOperation);
+  EXPECT_THROW(images.Add(GeneratedImage(16, 16, 0), GeneratedMask(8, 8)), EInvalidOperation);
+  EXPECT_THROW(images.Add(TBitmap(), {}), EInvalidOperation);
+  EXPECT_EQ(images.Count(), 1);
+}
+
+TEST(ImageList, GeneratedImagesDifferAndResizingOrClearingEmptiesTheList) {
+  TImageList images(nullptr);
+  images.AddGenerated(31);
+  EXPECT_NE(images.Image(0), images.Image(1));
+  images.Delete(0);
+  EXPECT_EQ(images.Count(), 30);
+  images.Clear();
+  EXPECT_EQ(images.Count(), 0);
+  images.AddGenerated(2);
+  images.SetSize(32, 32);
+  EXPECT_EQ(images.Count(), 0);
+  EXPECT_THROW(images.SetWidth(0), EInvalidOperation);
+}
+
+}  // namespace
+}  // namespace gui

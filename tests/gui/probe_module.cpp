@@ -1,0 +1,35 @@
+// A module with its own copy of the component layer, standing for a plug-in
+// library: it has its own current objects and creates components that another
+// module owns and uses.
+#include "gui/application.h"
+#include "gui/tree_view.h"
+
+#define PROBE_API extern "C" __attribute__((visibility("default")))
+
+PROBE_API void ProbeInitialize() { gui::InitializeLayer(); }
+PROBE_API void ProbeFinalize() { gui::FinalizeLayer(); }
+PROBE_API void* ProbeCurrentApplication() { return gui::Application(); }
+
+// Installs an application object handed over from outside, after checking it.
+PROBE_API int ProbeInstallApplication(void* application) {
+  gui::TApplication* checked = gui::LiveAs<gui::TApplication>(application);
+  if (checked == nullptr) return -1;
+  gui::SetApplication(checked);
+  return 0;
+}
+
+// Creates a tree view owned by the current application, with two nodes.
+PROBE_API void* ProbeCreateTree(const char* name) {
+  gui::TApplication* application = gui::Application();
+  if (application == nullptr) return nullptr;
+  auto* tree = new gui::TRzTreeView(application);
+  tree->SetName(name);
+  tree->Items().AddChild(tree->Items().Add(nullptr, "root"), "child");
+  return tree;
+}
+
+// Counts the nodes of a tree view handed over from outside, or -1.
+PROBE_API int ProbeCountNodes(const void* tree) {
+  const gui::TTreeView* checked = gui::LiveAs<gui::TTreeView>(tree);
+  return checked == nullptr ? -1 : checked->Items().Count();
+}
