@@ -43,7 +43,8 @@ void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton
 
 bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
   const TPVTreeDataInfo* record = NodeRecord(node);
-  if (record == nullptr) return false;
+  // A node of another tree could be deleted behind the menu's back: refused.
+  if (record == nullptr || node->Owner() != &TvCommon().Items()) return false;
   try {
     TADOQuery& query = BaseQry();
     query.Close();

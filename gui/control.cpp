@@ -72,6 +72,11 @@ const TFont& TControl::Font() const {
   return font_;
 }
 
+bool TControl::ParentFont() const {
+  SyncParentFont();
+  return parentFont_;
+}
+
 void TControl::SetFont(const TFont& font) {
   font_ = font;
   parentFont_ = false;

@@ -45,7 +45,7 @@ class TControl : public TComponent {
   TFont& Font();
   const TFont& Font() const;
   void SetFont(const TFont& font);
-  bool ParentFont() const { return parentFont_; }
+  bool ParentFont() const;
   void SetParentFont(bool parentFont);
 
   // While ParentCtl3D is true, Ctl3D is the parent's; setting Ctl3D ends that.

@@ -58,15 +58,30 @@ TTreeNode* TTreeNode::getFirstChild() const { return children_.empty() ? nullptr
 
 TTreeNode* TTreeNode::GetLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
 
+int TTreeNode::Index() const {
+  if (parent_ != nullptr && static_cast<std::size_t>(index_) >= parent_->staleIndexFrom_) parent_->RenumberChildren();
+  return index_;
+}
+
+void TTreeNode::ChildrenShiftedFrom(std::size_t position) {
+  if (position < staleIndexFrom_) staleIndexFrom_ = position;
+}
+
+void TTreeNode::RenumberChildren() const {
+  for (std::size_t i = staleIndexFrom_; i < children_.size(); ++i) children_[i]->index_ = static_cast<int>(i);
+  staleIndexFrom_ = kNoStaleIndex;
+}
+
 TTreeNode* TTreeNode::getNextSibling() const {
   if (parent_ == nullptr) return nullptr;
-  const auto next = static_cast<std::size_t>(index_) + 1;
+  const auto next = static_cast<std::size_t>(Index()) + 1;
   return next < parent_->children_.size() ? parent_->children_[next].get() : nullptr;
 }
 
 TTreeNode* TTreeNode::getPrevSibling() const {
-  if (parent_ == nullptr || index_ == 0) return nullptr;
-  return parent_->children_[static_cast<std::size_t>(index_) - 1].get();
+  if (parent_ == nullptr) return nullptr;
+  const int index = Index();
+  return index == 0 ? nullptr : parent_->children_[static_cast<std::size_t>(index) - 1].get();
 }
 
 TTreeNode* TTreeNode::GetNext() const {
@@ -100,12 +115,14 @@ bool TTreeNode::IsVisible() const {
 }
 
 int TTreeNode::AbsoluteIndex() const {
+  owner_->RefreshSizes();
   // Each level adds the node's parent (one position) and the whole subtrees of
   // its earlier siblings.
   int position = -1;
   for (const TTreeNode* node = this; node->level_ >= 0; node = node->parent_) {
     position += 1;
-    for (int i = 0; i < node->index_; ++i) position += node->parent_->children_[i]->subtreeSize_;
+    const int index = node->Index();
+    for (int i = 0; i < index; ++i) position += node->parent_->children_[i]->subtreeSize_;
   }
   return position;
 }
@@ -131,10 +148,6 @@ void TTreeNode::DeleteChildren() {
 }
 
 TTreeView* TTreeNode::TreeView() const { return &owner_->Owner(); }
-
-void TTreeNode::AdjustSubtreeSize(int delta) {
-  for (TTreeNode* node = this; node != nullptr; node = node->parent_) node->subtreeSize_ += delta;
-}
 
 bool PrecedesInWalk(const TTreeNode* a, const TTreeNode* b) {
   if (a == b || a == nullptr || b == nullptr) return false;

@@ -32,7 +32,7 @@ TTreeNodes::TTreeNodes(TTreeView& owner) : owner_(owner), root_(new TTreeNode(th
 
 TTreeNodes::~TTreeNodes() = default;
 
-int TTreeNodes::Count() const { return root_->subtreeSize_ - 1; }
+int TTreeNodes::Count() const { return count_; }
 
 TTreeNode* TTreeNodes::GetFirstNode() const { return root_->getFirstChild(); }
 
@@ -60,6 +60,7 @@ TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
 TTreeNode* TTreeNodes::Locate(int absoluteIndex) const {
   // Start at the cached node when the target lies after it, else at the hidden
   // root (position -1), and skip whole subtrees that end before the target.
+  RefreshSizes();
   TTreeNode* node = root_.get();
   int position = -1;
   if (cacheNode_ != nullptr && absoluteIndex > cacheIndex_) {
@@ -116,13 +117,13 @@ TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, std::string text) {
 TTreeNode* TTreeNodes::Insert(TTreeNode* before, std::string text) {
   CheckOwned(before);
   if (before == nullptr) return InsertNode(root_.get(), root_->Count(), std::move(text));
-  return InsertNode(before->parent_, before->index_, std::move(text));
+  return InsertNode(before->parent_, before->Index(), std::move(text));
 }
 
 TTreeNode* TTreeNodes::InsertAfter(TTreeNode* sibling, std::string text) {
   CheckOwned(sibling);
   if (sibling == nullptr) return InsertNode(root_.get(), root_->Count(), std::move(text));
-  return InsertNode(sibling->parent_, sibling->index_ + 1, std::move(text));
+  return InsertNode(sibling->parent_, sibling->Index() + 1, std::move(text));
 }
 
 void TTreeNodes::Delete(TTreeNode* node) {
@@ -140,6 +141,9 @@ void TTreeNodes::Clear() {
   std::vector<std::unique_ptr<TTreeNode>> doomed = std::move(root_->children_);
   root_->children_.clear();
   root_->subtreeSize_ = 1;
+  root_->sizeStale_ = false;
+  root_->staleIndexFrom_ = TTreeNode::kNoStaleIndex;
+  count_ = 0;
 }
 
 void TTreeNodes::CheckOwned(const TTreeNode* node) const {
@@ -154,8 +158,10 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string t
   TTreeNode* node = created.get();
   node->text_ = std::move(text);
   siblings.insert(siblings.begin() + position, std::move(created));
-  for (auto i = static_cast<std::size_t>(position); i < siblings.size(); ++i) siblings[i]->index_ = static_cast<int>(i);
-  parent->AdjustSubtreeSize(1);
+  node->index_ = position;
+  if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
+  ++count_;
+  MarkSizesStale(parent);
   NoteInserted(node);
   return node;
 }
@@ -165,16 +171,55 @@ void TTreeNodes::RemoveNode(TTreeNode* node) {
   for (TWatch* watch : watches_) {
     if (watch->node_ != nullptr && InSubtreeOf(watch->node_, node)) watch->node_ = nullptr;
   }
-  NoteRemoving(node);
+  const int size = SubtreeSize(node);
+  NoteRemoving(node, size);
 
   TTreeNode* parent = node->parent_;
   auto& siblings = parent->children_;
-  const auto position = static_cast<std::size_t>(node->index_);
+  const auto position = static_cast<std::size_t>(node->Index());
   std::unique_ptr<TTreeNode> doomed = std::move(siblings[position]);
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
-  for (auto i = position; i < siblings.size(); ++i) siblings[i]->index_ = static_cast<int>(i);
-  parent->AdjustSubtreeSize(-doomed->subtreeSize_);
+  if (position < siblings.size()) parent->ChildrenShiftedFrom(position);
+  count_ -= size;
+  MarkSizesStale(parent);
   if (siblings.empty()) parent->expanded_ = false;
+}
+
+void TTreeNodes::MarkSizesStale(TTreeNode* from) {
+  // Stops at the first stale node: its ancestors are stale already, which
+  // keeps a run of insertions deep in the tree at O(1) each.
+  for (TTreeNode* node = from; node != nullptr && !node->sizeStale_; node = node->parent_) node->sizeStale_ = true;
+}
+
+void TTreeNodes::RefreshSizes() const {
+  if (!root_->sizeStale_) return;
+  // Stale nodes in pre-order, then recomputed in reverse, so every child is
+  // done before its parent.  Only stale nodes and their children are visited.
+  std::vector<TTreeNode*> stale{root_.get()};
+  for (std::size_t i = 0; i < stale.size(); ++i) {
+    for (const auto& child : stale[i]->children_) {
+      if (child->sizeStale_) stale.push_back(child.get());
+    }
+  }
+  for (auto node = stale.rbegin(); node != stale.rend(); ++node) {
+    int size = 1;
+    for (const auto& child : (*node)->children_) size += child->subtreeSize_;
+    (*node)->subtreeSize_ = size;
+    (*node)->sizeStale_ = false;
+  }
+}
+
+int TTreeNodes::SubtreeSize(const TTreeNode* node) {
+  if (!node->sizeStale_) return node->subtreeSize_;
+  int size = 0;
+  std::vector<const TTreeNode*> pending{node};
+  while (!pending.empty()) {
+    const TTreeNode* next = pending.back();
+    pending.pop_back();
+    ++size;
+    for (const auto& child : next->children_) pending.push_back(child.get());
+  }
+  return size;
 }
 
 // The position cache survives structural changes: a node added or removed
@@ -185,7 +230,7 @@ void TTreeNodes::NoteInserted(TTreeNode* node) {
   if (cacheNode_ != nullptr && PrecedesInWalk(node, cacheNode_)) ++cacheIndex_;
 }
 
-void TTreeNodes::NoteRemoving(TTreeNode* node) {
+void TTreeNodes::NoteRemoving(TTreeNode* node, int subtreeSize) {
   if (cacheNode_ == nullptr) return;
   if (cacheNode_ == node) {
     // Step back to the node before it, which keeps its position: the usual
@@ -196,7 +241,7 @@ void TTreeNodes::NoteRemoving(TTreeNode* node) {
     cacheNode_ = nullptr;
     cacheIndex_ = -1;
   } else if (PrecedesInWalk(node, cacheNode_)) {
-    cacheIndex_ -= node->subtreeSize_;
+    cacheIndex_ -= subtreeSize;
   }
 }
 
@@ -220,16 +265,23 @@ std::string TTreeNodes::ConsistencyError() const {
     }
     if (node == owner_.Selected()) selectionSeen = true;
     int size = 1;
+    bool childStale = false;
     for (std::size_t i = 0; i < node->children_.size(); ++i) {
       const TTreeNode* child = node->children_[i].get();
       if (child == nullptr) return where + ": null child";
       if (child->parent_ != node) return where + ": child " + std::to_string(i) + " has another parent";
-      if (child->index_ != static_cast<int>(i)) return where + ": child " + std::to_string(i) + " has a wrong index";
+      const bool exact = i < node->staleIndexFrom_;
+      if (exact ? child->index_ != static_cast<int>(i) : child->index_ < static_cast<int>(node->staleIndexFrom_)) {
+        return where + ": child " + std::to_string(i) + " has a wrong index";
+      }
       if (child->level_ != node->level_ + 1) return where + ": child " + std::to_string(i) + " has a wrong level";
       size += child->subtreeSize_;
+      childStale = childStale || child->sizeStale_;
     }
-    if (size != node->subtreeSize_) return where + ": subtree size " + std::to_string(node->subtreeSize_) +
-                                             ", counted " + std::to_string(size);
+    if (childStale && !node->sizeStale_) return where + ": a stale child under a fresh subtree size";
+    if (!node->sizeStale_ && size != node->subtreeSize_) {
+      return where + ": subtree size " + std::to_string(node->subtreeSize_) + ", counted " + std::to_string(size);
+    }
     if (node->expanded_ && node->children_.empty() && node != root_.get()) {
       return where + ": expanded without children";
     }

@@ -2,10 +2,13 @@
 //
 // Nodes keep their children in an array and store their own index among their
 // siblings, their level and the size of their subtree, so Index and Level are
-// O(1) and AbsoluteIndex skips whole subtrees.  The node list answers
-// Item(absoluteIndex) through a one-entry cache (the last node taken and its
-// position) that structural changes keep up to date, so a depth-first walk by
-// position is O(1) per step even while the walk adds or removes nodes.
+// O(1) (amortised) and AbsoluteIndex skips whole subtrees.  Sibling indexes and
+// subtree sizes are brought up to date when they are asked for, not on every
+// change, so adding n nodes is linear however deep the tree, and deleting
+// nodes from the end of a long sibling list towards its start is too.  The node list answers Item(absoluteIndex)
+// through a one-entry cache (the last node taken and its position) that
+// structural changes keep up to date, so a depth-first walk by position is
+// O(1) per step even while the walk adds or removes nodes.
 //
 // The tree view never releases a node's Data.
 #pragma once
@@ -63,7 +66,7 @@ class TTreeNode : public TObject {
   // Whether every ancestor is expanded.
   bool IsVisible() const;
 
-  int Index() const { return index_; }
+  int Index() const;
   int AbsoluteIndex() const;
   int Count() const { return static_cast<int>(children_.size()); }
   // The child at `index`; throws EListError outside 0..Count()-1.
@@ -84,14 +87,25 @@ class TTreeNode : public TObject {
   friend class TTreeView;
 
   TTreeNode(TTreeNodes* owner, TTreeNode* parent);
-  void AdjustSubtreeSize(int delta);
+  // Children were inserted or removed at `position`; later ones may now carry
+  // stale indexes.
+  void ChildrenShiftedFrom(std::size_t position);
+  void RenumberChildren() const;
 
   TTreeNodes* owner_;
   TTreeNode* parent_;  // the list's hidden root for a top-level node
   std::vector<std::unique_ptr<TTreeNode>> children_;
-  int index_ = 0;
+  // Position among the siblings.  Exact whenever it is below the parent's
+  // staleIndexFrom_; a child at or past that position stores an index at or
+  // past it too, so a stale index is always recognised.
+  mutable int index_ = 0;
+  mutable std::size_t staleIndexFrom_ = kNoStaleIndex;
+  static constexpr std::size_t kNoStaleIndex = static_cast<std::size_t>(-1);
   int level_;
-  int subtreeSize_ = 1;  // this node and all its descendants
+  // This node and all its descendants; valid while not stale.  A stale node's
+  // ancestors are all stale too.
+  mutable int subtreeSize_ = 1;
+  mutable bool sizeStale_ = false;
   std::string text_;
   int imageIndex_ = -1;
   int selectedIndex_ = -1;
@@ -167,10 +181,14 @@ class TTreeNodes {
   TTreeNode* Locate(int absoluteIndex) const;
   void CheckOwned(const TTreeNode* node) const;
   void NoteInserted(TTreeNode* node);
-  void NoteRemoving(TTreeNode* node);
+  void NoteRemoving(TTreeNode* node, int subtreeSize);
+  void MarkSizesStale(TTreeNode* from);
+  void RefreshSizes() const;
+  static int SubtreeSize(const TTreeNode* node);
 
   TTreeView& owner_;
   std::unique_ptr<TTreeNode> root_;  // hidden parent of the top-level nodes
+  int count_ = 0;
   mutable TTreeNode* cacheNode_ = nullptr;
   mutable int cacheIndex_ = -1;
   std::vector<TWatch*> watches_;

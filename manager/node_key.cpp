@@ -3,14 +3,11 @@
 namespace pavline {
 
 std::string FormatNodeIndex(std::string_view digits) {
-  switch (digits.size()) {
-    case 1:
-      return "00" + std::string(digits);
-    case 2:
-      return "0" + std::string(digits);
-    default:
-      return std::string(digits);
-  }
+  constexpr std::size_t kSegmentWidth = 3;
+  std::string segment;
+  if (digits.size() < kSegmentWidth) segment.assign(kSegmentWidth - digits.size(), '0');
+  segment.append(digits);
+  return segment;
 }
 
 std::string NodeKey(const gui::TTreeNode& node) {

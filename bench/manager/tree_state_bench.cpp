@@ -65,6 +65,13 @@ class TreeStateWorld {
     gui::TTreeNodes& items = Tree().Items();
     for (int position = 0; position < items.Count(); position += 10) items.Item(position)->SetExpanded(true);
   }
+  // The state every benchmark starts from: the tree opened, every tenth node
+  // expanded, and (when asked) that state saved.
+  void Prepare(bool saved) {
+    Open();
+    ExpandEveryTenthNode();
+    if (saved) Save();
+  }
   pavline::TFrameTreeManage& Manager() { return *manager_; }
   const std::string& DatabaseFile() const { return db_.ConnectionString(); }
 
@@ -79,8 +86,7 @@ class TreeStateWorld {
 
 void BM_SaveTreeState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
-  world.Open();
-  world.ExpandEveryTenthNode();
+  world.Prepare(false);
   for (auto _ : state) {
     if (!world.Save()) state.SkipWithError("save failed");
   }
@@ -89,9 +95,7 @@ void BM_SaveTreeState(benchmark::State& state) {
 
 void BM_OpenWithSavedState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
-  world.Open();
-  world.ExpandEveryTenthNode();
-  world.Save();
+  world.Prepare(true);
   for (auto _ : state) {
     state.PauseTiming();
     world.Tree().Items().Clear();
@@ -103,9 +107,7 @@ void BM_OpenWithSavedState(benchmark::State& state) {
 
 void BM_RestoreTreeState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
-  world.Open();
-  world.ExpandEveryTenthNode();
-  world.Save();
+  world.Prepare(true);
   for (auto _ : state) {
     state.PauseTiming();
     world.Tree().FullCollapse();
@@ -119,8 +121,7 @@ void BM_RestoreTreeState(benchmark::State& state) {
 // SQLite in one transaction.
 void BM_DirectInsertsInOneTransaction(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
-  world.Open();
-  world.ExpandEveryTenthNode();
+  world.Prepare(false);
   std::vector<std::string> inserts;
   gui::TTreeNodes& items = world.Tree().Items();
   for (int position = 0; position < items.Count(); ++position) {

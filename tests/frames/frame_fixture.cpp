@@ -105,6 +105,7 @@ void FrameTest::SetUp() {
   panel_->SetParent(form_);
   panel_->SetName("Panel1");
   panel_->SetBounds(kPanelLeft, kPanelTop, 300, 500);
+  heapAtStart_ = SharedHeap();
 }
 
 void FrameTest::TearDown() {
@@ -117,6 +118,8 @@ void FrameTest::TearDown() {
       delete frame;
     }
   }
+  // Every record a test put into a tree went when its tree was cleared.
+  EXPECT_EQ(SharedHeap(), heapAtStart_);
   delete form_;
   delete dataModule_;
   EXPECT_EQ(pavline::DM_PVFrame(), nullptr);

@@ -81,6 +81,7 @@ class FrameTest : public ::testing::TestWithParam<Engine> {
   gui::TPanel* panel_ = nullptr;
   pavline::TPVBaseFrame* frame_ = nullptr;
   RecordingModuleState& module_ = RecordingModule();
+  HeapCount heapAtStart_{};
 };
 
 std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info);

@@ -135,6 +135,12 @@ TEST_P(NodeMenuTest, ANodeWithoutRecordIsSelectedButKeepsTheMenuAsItWas) {
   EXPECT_EQ(frame_->TBPopMenu().Tag(), tagOfA);
   EXPECT_FALSE(frame_->BuildNodeMenu(Node(Tree(), "C")));
   EXPECT_FALSE(frame_->BuildNodeMenu(nullptr));
+  // A node of another tree, record and all, is not this frame's to serve.
+  gui::TTreeView other(nullptr);
+  AddOutline(other, {"X#T_DOC"});
+  EXPECT_FALSE(frame_->BuildNodeMenu(other.Items().GetFirstNode()));
+  EXPECT_EQ(frame_->TBPopMenu().Tag(), tagOfA);
+  pavline::ReleaseNodeRecord(*other.Items().GetFirstNode());
 }
 
 TEST_P(NodeMenuTest, ATypeWithoutEntriesEmptiesTheMenuAndTagsTheNodeButShowsNothing) {
@@ -182,7 +188,7 @@ TEST_P(NodeMenuTest, ATypeCodeWithAQuoteReachesTheDatabaseDoubled) {
 TEST_P(NodeMenuTest, ADeletedMenuNodeIsNeverHandedToAModule) {
   PressOn(Node(Tree(), "A"));
   gui::TTBCustomItem* open = Entry(0);
-  pavline::ReleaseNodeRecord(*Node(Tree(), "A"));
+  pavline::ReleaseSubtreeRecords(*Node(Tree(), "A"));
   Node(Tree(), "A")->Delete();
   frame_->NodeMenuItemClick(open);
   EXPECT_TRUE(module_.calls.empty());

@@ -181,7 +181,7 @@ TEST(SkinColours, EveryColourKeepsItsOwnValue) {
   EXPECT_EQ(skin.Color(tcFace), clBtnFace);
   EXPECT_EQ(skin.Color(tcPopup), RGB(1, 254, 7));
   EXPECT_EQ(skin.Color(tcCaptionText), RGB(27, 228, 7));
-  EXPECT_EQ(RGB(0xF7, 0xF8, 0xF9), 16251129);  // 0x00BBGGRR
+  EXPECT_EQ(RGB(0xF9, 0xF8, 0xF7), 16251129);  // #F9F8F7 as 0x00BBGGRR
   EXPECT_EQ(ColorToRGB(clWindowText), clBlack);
 }
 

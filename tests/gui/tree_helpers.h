@@ -1,6 +1,7 @@
 // Building trees from an outline and reading them back, for the tree tests.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace gui::testing {
 inline void BuildOutline(TTreeNodes& nodes, const std::vector<std::string>& outline) {
   std::vector<TTreeNode*> lastAtLevel;
   for (const std::string& line : outline) {
-    const std::size_t blanks = line.find_first_not_of(' ');
+    const std::size_t blanks = std::min(line.find_first_not_of(' '), line.size());
     const std::size_t level = blanks / 2;
     TTreeNode* parent = level == 0 ? nullptr : lastAtLevel.at(level - 1);
     lastAtLevel.resize(level);

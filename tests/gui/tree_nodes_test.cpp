@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct PlacementCase {
   const char* anchor;  // caption of the anchor node, or "" for null
   Walk expected;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class TreeNodesPlacement : public TreeNodesTest, public ::testing::WithParamInterface<PlacementCase> {};
 

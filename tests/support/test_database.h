@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "data/connection.h"
@@ -14,6 +15,8 @@ namespace pvtest {
 enum class Engine { SQLite, PostgreSQL };
 
 const char* EngineName(Engine engine);
+// How test names and failure messages show the engine.
+inline void PrintTo(Engine engine, std::ostream* out) { *out << EngineName(engine); }
 
 class TestDatabase {
  public:

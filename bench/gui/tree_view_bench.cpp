@@ -1,0 +1,167 @@
+// Growth of the tree operations the library relies on, for 1,000, 10,000 and
+// 100,000 nodes in three shapes: flat (all top-level), deep (one chain) and
+// mixed (eight children a node, filled breadth first).  Each should grow
+// linearly: the time at 100k about ten times the time at 10k.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <string>
+
+#include "gui/tree_view.h"
+
+namespace {
+
+using gui::TTreeNode;
+using gui::TTreeNodes;
+using gui::TTreeView;
+
+enum Shape { kFlat, kDeep, kMixed };
+constexpr int kFanOut = 8;
+
+void Build(TTreeNodes& nodes, Shape shape, int count) {
+  switch (shape) {
+    case kFlat:
+      for (int i = 0; i < count; ++i) nodes.Add(nullptr, "node");
+      break;
+    case kDeep: {
+      TTreeNode* last = nullptr;
+      for (int i = 0; i < count; ++i) last = nodes.AddChild(last, "node");
+      break;
+    }
+    case kMixed: {
+      std::deque<TTreeNode*> parents;
+      for (int i = 0; i < count; ++i) {
+        TTreeNode* parent = nullptr;
+        if (i >= kFanOut) {
+          parent = parents.front();
+          if (parent->Count() + 1 == kFanOut) parents.pop_front();
+        }
+        parents.push_back(nodes.AddChild(parent, "node"));
+      }
+      break;
+    }
+  }
+}
+
+void SetUpCounters(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(1));
+  state.SetComplexityN(state.range(1));
+}
+
+// Adding n nodes.
+void BM_Build(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    TTreeView tree(nullptr);
+    Build(tree.Items(), shape, count);
+    benchmark::DoNotOptimize(tree.Items().Count());
+    state.PauseTiming();  // releasing the tree is not part of the build
+    tree.Items().Clear();
+    state.ResumeTiming();
+  }
+  SetUpCounters(state);
+}
+
+// The save walk: count once, take each position anew, read level, index among
+// siblings and the parent chain's indexes (the node key).
+void BM_WalkByPosition(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  TTreeView tree(nullptr);
+  Build(tree.Items(), shape, static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    long sum = 0;
+    const int count = tree.Items().Count();
+    for (int i = 0; i < count; ++i) {
+      const TTreeNode* node = tree.Items().Item(i);
+      sum += node->Level() + node->Index() + (node->Parent() != nullptr ? node->Parent()->Index() : 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  SetUpCounters(state);
+}
+
+// The expand-to-level walk over a tree that fills itself while it is walked:
+// every expansion replaces a placeholder child by real children (each with a
+// placeholder of its own) until the tree holds n nodes.
+void BM_ExpandWithLazyFill(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    TTreeView tree(nullptr);
+    TTreeNodes& nodes = tree.Items();
+    int budget = count;
+    tree.SetOnExpanding([&](gui::TObject*, TTreeNode* node, bool&) {
+      TTreeNode* first = node->getFirstChild();
+      if (first == nullptr || !first->Text().empty()) return;
+      first->Delete();
+      const int children = shape == kFlat ? budget : shape == kDeep ? 1 : kFanOut;
+      for (int i = 0; i < children && budget > 0; ++i, --budget) {
+        TTreeNode* child = nodes.AddChild(node, "filled");
+        if (shape != kFlat && budget > 1) nodes.AddChild(child, "");
+      }
+    });
+    nodes.AddChild(nodes.Add(nullptr, "root"), "");
+    budget -= 1;
+    for (int i = 0; i < nodes.Count(); ++i) nodes.Item(i)->Expand();
+    benchmark::DoNotOptimize(nodes.Count());
+    state.PauseTiming();
+    nodes.Clear();
+    state.ResumeTiming();
+  }
+  SetUpCounters(state);
+}
+
+// The pruning walk: from the last position to the first, deleting every
+// third node with its subtree.
+void BM_ReverseWalkDeleting(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TTreeView tree(nullptr);
+    Build(tree.Items(), shape, count);
+    state.ResumeTiming();
+    for (int i = tree.Items().Count() - 1; i >= 0; --i) {
+      TTreeNode* node = tree.Items().Item(i);
+      if (i % 3 == 0) node->Delete();
+    }
+    benchmark::DoNotOptimize(tree.Items().Count());
+    state.PauseTiming();
+    tree.Items().Clear();
+    state.ResumeTiming();
+  }
+  SetUpCounters(state);
+}
+
+// Clearing a tree of n nodes.
+void BM_Clear(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TTreeView tree(nullptr);
+    Build(tree.Items(), shape, count);
+    state.ResumeTiming();
+    tree.Items().Clear();
+  }
+  SetUpCounters(state);
+}
+
+void Sizes(benchmark::internal::Benchmark* bench) {
+  bench->ArgNames({"shape", "nodes"});
+  for (int shape : {kFlat, kDeep, kMixed}) {
+    for (int nodes : {1000, 10000, 100000}) bench->Args({shape, nodes});
+  }
+  bench->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Build)->Apply(Sizes);
+BENCHMARK(BM_WalkByPosition)->Apply(Sizes);
+BENCHMARK(BM_ExpandWithLazyFill)->Apply(Sizes);
+BENCHMARK(BM_ReverseWalkDeleting)->Apply(Sizes);
+BENCHMARK(BM_Clear)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+#include "host/corvane/demo.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "host/corvane/embedded_files.h"
+#include "host/corvane/session.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kDemoDatabaseFile = "corvane_demo.db";
+constexpr const char* kTourFile = "demo_tour.txt";
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvane_demo_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::system_error(errno, std::generic_category(), "cannot create a temporary folder");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+int RunDemo(const Options& options, std::ostream& out) {
+  std::optional<TemporaryFolder> temporary;  // outlives the session that uses the file in it
+  std::string connection;
+  if (options.connection) {
+    connection = *options.connection;
+  } else {
+    std::filesystem::path folder;
+    if (options.demoFolder) {
+      folder = *options.demoFolder;
+      std::filesystem::create_directories(folder);
+    } else {
+      folder = temporary.emplace().Path();
+    }
+    const std::filesystem::path file = std::filesystem::absolute(folder / kDemoDatabaseFile);
+    std::filesystem::remove(file);  // the demo starts from its own data every time
+    connection = "sqlite:" + file.string();
+  }
+
+  out << "Corvane demo: database " << connection << '\n';
+  Session session(ConfigFrom(options, connection), out);
+  session.Database().CreateDemoSchema();
+  out << "created the tables, the demo configuration and the demo module's items\n";
+
+  std::istringstream tour{std::string(EmbeddedFileText(kTourFile))};
+  const int failed = session.RunScript(tour, /*echo=*/true);
+  if (failed != 0) {
+    out << "demo: " << failed << " step(s) did not go as expected\n";
+    return 1;
+  }
+  out << "demo finished: every step went as expected\n";
+  return 0;
+}
+
+}  // namespace corvane

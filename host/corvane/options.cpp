@@ -1,0 +1,103 @@
+#include "host/corvane/options.h"
+
+#include <string_view>
+
+namespace corvane {
+namespace {
+
+std::pair<std::string, std::string> ParseModule(const std::string& value) {
+  const auto equals = value.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == value.size())
+    throw UsageError("--module needs APPID=PATH, got \"" + value + "\"");
+  return {value.substr(0, equals), value.substr(equals + 1)};
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  std::vector<std::string> positional;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    auto value = [&]() -> const std::string& {
+      if (index + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
+      return arguments[++index];
+    };
+    if (argument == "--db") {
+      options.connection = value();
+    } else if (argument == "--module") {
+      options.modules.push_back(ParseModule(value()));
+    } else if (argument == "--library") {
+      options.library = value();
+    } else if (argument == "--init") {
+      options.initDatabase = true;
+    } else if (argument == "-h" || argument == "--help") {
+      options.mode = Options::Mode::Help;
+      return options;
+    } else if (argument == "-") {
+      positional.push_back(argument);  // standard input, said explicitly
+    } else if (argument.starts_with("-")) {
+      throw UsageError("unknown option " + argument);
+    } else {
+      positional.push_back(argument);
+    }
+  }
+
+  if (!positional.empty() && positional.front() == "demo") {
+    options.mode = Options::Mode::Demo;
+    if (positional.size() > 2) throw UsageError("demo takes at most one folder");
+    if (positional.size() == 2) options.demoFolder = positional[1];
+    if (options.initDatabase) throw UsageError("--init does not go with demo: the demo creates its database");
+    if (options.demoFolder && options.connection)
+      throw UsageError("demo takes a folder or --db, not both: the folder is for an SQLite file");
+    return options;
+  }
+  if (positional.size() > 1) throw UsageError("more than one script given");
+  if (positional.size() == 1 && positional.front() != "-") options.script = positional.front();
+  return options;
+}
+
+std::string UsageText() {
+  return "usage: corvane [OPTIONS] [SCRIPT | -]     run commands from SCRIPT or standard input\n"
+         "       corvane [OPTIONS] demo [FOLDER]   create the demo database and run the tour\n"
+         "options:\n"
+         "  --db CONNECTION     sqlite:PATH or postgresql://... (default sqlite:corvane.db;\n"
+         "                      the demo: an SQLite file in FOLDER or a temporary folder)\n"
+         "  --module APPID=PATH application module for APPID (default DEMO=libpvdemo_module.so\n"
+         "                      beside the executable)\n"
+         "  --library PATH      the Pavline library (default libPavline.so beside the executable)\n"
+         "  --init              create the tables and the demo data in the database first\n"
+         "commands (one a line, # starts a comment; KEY is a node's position key, e.g. 002003):\n"
+         "  open KIND FORMID PANEL   LoadPavline: kind 110, 120 or 130 into PANEL (created when missing)\n"
+         "  print PANEL [all]        the tree: shown rows, or every node with placeholders\n"
+         "  rclick PANEL KEY         right-click the node and print its context menu\n"
+         "  pick PANEL KEY N         right-click the node and pick menu entry N\n"
+         "  dblclick PANEL KEY       double-click the node\n"
+         "  toggle PANEL KEY         click the node's expander\n"
+         "  expand PANEL LEVEL       ExpandPavlineTree\n"
+         "  level PANEL              GetPavlineTreeLevel\n"
+         "  save PANEL FORMID        SavePavline\n"
+         "  clear PANEL              ClearPavlineTreeNode\n"
+         "  destroy PANEL            ClearPavlineTreeNode, then destroy the panel\n"
+         "  log                      the modules' calls since the last log\n"
+         "  heap                     the shared heap's live blocks and bytes\n"
+         "  echo TEXT                print TEXT\n"
+         "an export command may end in \"=> N\": a different result is an error.\n";
+}
+
+SessionConfig ConfigFrom(const Options& options, std::string connection) {
+  const std::filesystem::path folder = ExecutableFolder();
+  SessionConfig config;
+  config.connection = std::move(connection);
+  config.library = options.library.value_or((folder / "libPavline.so").string());
+  config.modules.emplace_back("DEMO", (folder / "libpvdemo_module.so").string());
+  for (const auto& [appID, path] : options.modules) {
+    std::erase_if(config.modules, [&](const auto& module) { return module.first == appID; });
+    config.modules.emplace_back(appID, path);
+  }
+  return config;
+}
+
+std::filesystem::path ExecutableFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+}  // namespace corvane

@@ -1,0 +1,69 @@
+#include "modules/demo/slot_text.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "gui/application.h"
+#include "gui/component.h"
+#include "host/platform/cvplatformapi.h"
+#include "modules/demo/known_trees.h"
+
+namespace pvdemo {
+namespace {
+
+std::string Address(const void* pointer) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%p", pointer);
+  return text;
+}
+
+// "gui::TRzTreeView" -> "TRzTreeView".
+std::string ClassNameOf(const gui::TComponent& component) {
+  const char* mangled = typeid(component).name();
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                         &std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  const auto scope = name.rfind("::");
+  return scope == std::string::npos ? name : name.substr(scope + 2);
+}
+
+std::string Segment(int position) {
+  std::string digits = std::to_string(position);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return digits;
+}
+
+}  // namespace
+
+std::string DescribeHintClass(const void* hintClass) {
+  if (hintClass == nullptr) return "null";
+  if (hintClass == CVGetHintWinClass()) {
+    const auto* descriptor = static_cast<const gui::TClassDescriptor*>(hintClass);
+    return std::string("class ") + (descriptor->ClassName != nullptr ? descriptor->ClassName : "?");
+  }
+  return "class reference " + Address(hintClass) + " (not the host's)";
+}
+
+std::string DescribeObject(const void* object, KnownTrees& trees) {
+  if (object == nullptr) return "null";
+  if (const gui::TComponent* component = gui::LiveAs<gui::TComponent>(object))
+    return ClassNameOf(*component) + " \"" + component->Name() + "\"";
+  if (const gui::TTreeNode* node = trees.FindNode(object))
+    return "TTreeNode " + PositionKey(*node) + " \"" + node->Text() + "\"";
+  return "unknown object " + Address(object);
+}
+
+std::string DescribeText(const char* text) { return text == nullptr ? "null" : "\"" + std::string(text) + "\""; }
+
+std::string PositionKey(const gui::TTreeNode& node) {
+  std::string key;
+  for (const gui::TTreeNode* step = &node; step != nullptr; step = step->Parent()) key += Segment(step->Index() + 1);
+  return key;
+}
+
+}  // namespace pvdemo

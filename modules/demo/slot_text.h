@@ -1,0 +1,28 @@
+// Readable text for the slots of a call record, for the module's call log.
+#pragma once
+
+#include <string>
+
+#include "gui/tree_view.h"
+
+namespace pvdemo {
+
+class KnownTrees;
+
+// Null, the host's hint window class by its class name, or a bare address: a
+// class reference cannot be checked, so only the one the host registered is read.
+std::string DescribeHintClass(const void* hintClass);
+
+// Null; a live component as its class and component name (TScreen "Screen");
+// a node of a known tree as its position key and caption; else a bare address.
+std::string DescribeObject(const void* object, KnownTrees& trees);
+
+// Null, or the text in double quotes.
+std::string DescribeText(const char* text);
+
+// The node's position key as the tree-state table stores it: its own 1-based
+// position among its siblings first, its top-level ancestor's last, each at
+// least three digits ("002003": second child of the third root node).
+std::string PositionKey(const gui::TTreeNode& node);
+
+}  // namespace pvdemo

@@ -1,0 +1,205 @@
+// The corvane executable run as a user runs it: the demo tour, a script of
+// every command with the output it must print, and the failures it reports.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+#include "host/dbconn/zivivodovu.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessRun {
+  int exitStatus = -1;
+  std::string output;
+};
+
+// Runs corvane with `arguments` (already quoted for the shell) in `folder`.
+ProcessRun RunCorvane(const std::string& arguments, const fs::path& folder) {
+  const std::string command = "cd '" + folder.string() + "' && '" CORVANE_PATH "' " + arguments + " 2>&1";
+  ProcessRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, read);
+  const int status = pclose(pipe);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "corvane_test_XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Whether `lines` occur in `text` in this order.
+::testing::AssertionResult ContainsInOrder(const std::string& text, const std::vector<std::string>& lines) {
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = text.find(line, at);
+    if (found == std::string::npos)
+      return ::testing::AssertionFailure() << "missing (in order): " << line << "\n--- output ---\n" << text;
+    at = found + line.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class CorvaneRun : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+  TemporaryFolder folder_;
+};
+
+TEST_F(CorvaneRun, DemoTourShowsTheThreeTreeKindsEndToEnd) {
+  const ProcessRun run = RunCorvane("demo demo_data", folder_.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(ContainsInOrder(run.output, {
+      // The query tree: filled by the module, a lazy expansion, a pick and a
+      // double-click reaching the module with the right slots.
+      "LoadPavline(kind 110, panel pnlQuery, form \"11\") = 0",
+      "tree of pnlQuery (PVFrame_QueryTree11, module DEMO):",
+      "[+] 财务报表查询  (image 0, DEMO_QUERY_GROUP)",
+      "<placeholder>  (image -1, no record)",
+      "toggled 002: [-] 财务报表查询",
+      "资产负债表  (image 4, DEMO_QUERY)",
+      "picked 1: 打开查询",
+      "menu -> 1 | 0: class TCorvaneHintWindow | 1: TApplication \"Corvane\" | 2: TScreen \"Screen\" | 3: \"DEMO\" | "
+      "4: 1101 | 5: TTreeNode 001002 \"资产负债表\" | 6: \"2\"",
+      "dblclick -> 1 | 0: class TCorvaneHintWindow | 1: TApplication \"Corvane\" | 2: TScreen \"Screen\" | "
+      "3: \"DEMO\" | 4: 1101 | 5: TTreeNode 002002 \"利润表\" | 6: \"0@&@22\"",
+      "ExpandPavlineTree(panel pnlQuery, level \"2\") = 1",
+      "GetPavlineTreeLevel(panel pnlQuery) = 2",
+      "SavePavline(panel pnlQuery, form \"11\") = 0",
+      "panel pnlQuery destroyed",
+      // Reopened: the saved expansion and selection come back.
+      "LoadPavline(kind 110, panel pnlQuery, form \"11\") = 0",
+      "[-] 常用查询  (image 0, DEMO_QUERY_GROUP)",
+      "[-] 财务报表查询  (image 0, DEMO_QUERY_GROUP)",
+      "利润表  (image 4, DEMO_QUERY) (*)",
+      // The subject tree, two lazy levels deep.
+      "tree of pnlSubject (PVFrame_SubjectTree12, module DEMO):",
+      "toggled 001003: [-] 华东客户",
+      "上海明远贸易有限公司  (image 4, DEMO_SUBJECT_ITEM)",
+      "picked 3: 科目余额表",
+      // The audit-function tree: steps pruned at open, the branch added, lazy steps kept.
+      "tree of pnlAudit (PVFrame_AuditFunc13, module DEMO):",
+      "[+] 已验证审计方法  (image -1, no record)",
+      "存货监盘  (image 6, PV_VERO_GHSJFF01)",
+      "收入截止测试  (image 10, PV_VERO_ASLSTEP)",
+      "picked 1: 执行审计步骤",
+      "(no module answers application ID \"VERO\": the call was skipped)",
+      "right-click 004 \"已验证审计方法\": no menu",
+      "打开审计方法  (tag 1310, hint DEMO, image 4)",
+      // Cleared: every record back on the shared heap.
+      "ClearPavlineTreeNode(panel pnlAudit) = 1",
+      "demo finished: every step went as expected",
+  }));
+  // The steps the module adds at fill time never show: the library prunes them.
+  EXPECT_EQ(run.output.find("了解被审计单位及其环境"), std::string::npos);
+
+  // The demo database stays in the given folder, with the saved state of the three forms.
+  const fs::path database = folder_.path() / "demo_data" / "corvane_demo.db";
+  ASSERT_TRUE(fs::exists(database));
+  ASSERT_EQ(ZIVIConfigureConnection(("sqlite:" + database.string()).c_str()), 0);
+  pavline::TDBResult rows;
+  static_cast<pavline::IDBConnection*>(GetBaseDBConnection())
+      ->Query("select frmID, count(*) from CV_PVTreeState group by frmID order by frmID", rows);
+  ZIVIReleaseConnection();
+  ASSERT_EQ(rows.RowCount(), 3u);
+  EXPECT_EQ(rows.Cell(0, 0).integer, 11);
+  EXPECT_EQ(rows.Cell(1, 0).integer, 12);
+  EXPECT_EQ(rows.Cell(2, 0).integer, 13);
+}
+
+TEST_F(CorvaneRun, DemoWithoutFolderRemovesItsTemporaryDatabase) {
+  const ProcessRun run = RunCorvane("demo", folder_.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  const std::string prefix = "Corvane demo: database sqlite:";
+  ASSERT_EQ(run.output.rfind(prefix, 0), 0u) << run.output;
+  const fs::path database = run.output.substr(prefix.size(), run.output.find('\n') - prefix.size());
+  EXPECT_FALSE(fs::exists(database.parent_path())) << database;
+}
+
+TEST_F(CorvaneRun, ScriptPrintsEveryCommandsAnswer) {
+  const ProcessRun run = RunCorvane("--db sqlite:frontend.db --init '" CORVANE_TEST_DIR "/frontend.script'", folder_.path());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, ReadFile(CORVANE_TEST_DIR "/frontend.expected"));
+}
+
+TEST_F(CorvaneRun, ReportsFailedCommandsAndGoesOn) {
+  const struct {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"frobnicate", "error (line 1): unknown command \"frobnicate\""},
+      {"print nowhere", "error (line 1): no panel nowhere"},
+      {"open x 11 pnl", "error (line 1): the kind must be an integer (110, 120 or 130)"},
+      {"open 110 11 pnl => -1", "error (line 1): open answered 0, expected -1"},
+      {"open 110 11 pnl\nrclick pnl 009", "error (line 2): no node 009 in pnl"},
+      {"open 110 11 pnl\nrclick pnl 001001", "error (line 2): node 001001 is not shown: a parent is collapsed"},
+      {"open 110 11 pnl\npick pnl 001 9", "error (line 2): the menu has no entry 9"},
+      {"open 110 11 pnl\n# a comment\npick pnl 001 0", "error (line 3): the entry number must be 1 or more"},
+      {"open 110 11 pnl\nclear pnl\nheap => 2", "error (line 3): the shared heap holds 0 blocks more than at the start, expected 2"},
+      {"open 110 11 \"bad name\"", "error (line 1): \"bad name\" is not a valid panel name"},
+      {"open 110 \"11", "error (line 1): unterminated quote"},
+      {"level", "error (line 1): usage: level PANEL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ofstream(folder_.path() / "failing.script") << c.script << "\necho still running\n";
+    const ProcessRun run = RunCorvane("--db sqlite:failing.db --init failing.script", folder_.path());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_TRUE(ContainsInOrder(run.output, {c.message, "still running"}));
+    fs::remove(folder_.path() / "failing.db");
+  }
+}
+
+TEST_F(CorvaneRun, RefusesWhatItCannotStartWith) {
+  const struct {
+    const char* arguments;
+    int exitStatus;
+    const char* message;
+  } cases[] = {
+      {"--colour", 2, "corvane: unknown option --colour"},
+      {"--module DEMO", 2, "corvane: --module needs APPID=PATH, got \"DEMO\""},
+      {"--db sqlite:x.db demo folder", 2, "demo takes a folder or --db, not both"},
+      {"--library /nonexistent/libPavline.so -", 1, "corvane: cannot load /nonexistent/libPavline.so"},
+      {"--db mysql://nowhere -", 1, "corvane: cannot use the connection string \"mysql://nowhere\""},
+      {"missing.script", 1, "corvane: cannot read missing.script"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProcessRun run = RunCorvane(std::string(c.arguments) + " < /dev/null", folder_.path());
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
