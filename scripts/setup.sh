@@ -20,12 +20,12 @@ esac
 
 native_packages=(
   build-essential g++ cmake ninja-build
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql
 )
 # The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
-i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386)
+i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
 
 wanted=("${native_packages[@]}")
 ((want_i386)) && wanted+=("${i386_packages[@]}")
