@@ -33,6 +33,16 @@ HostObjects::~HostObjects() {
 
 gui::THeadlessWidgetSet& HostObjects::WidgetSet() const { return *application_->HeadlessWidgetSet(); }
 
+std::vector<gui::TPanel*> HostObjects::Panels() const {
+  std::vector<gui::TPanel*> panels;
+  for (int index = 0; index < application_->ComponentCount(); ++index) {
+    auto* form = dynamic_cast<gui::TForm*>(application_->Components(index));
+    for (int control = 0; form != nullptr && control < form->ComponentCount(); ++control)
+      if (auto* panel = dynamic_cast<gui::TPanel*>(form->Components(control))) panels.push_back(panel);
+  }
+  return panels;
+}
+
 gui::TPanel* HostObjects::FindPanel(const std::string& name) const {
   for (int index = 0; index < application_->ComponentCount(); ++index) {
     auto* form = dynamic_cast<gui::TForm*>(application_->Components(index));

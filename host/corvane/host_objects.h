@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/application.h"
 #include "gui/forms.h"
@@ -28,6 +29,8 @@ class HostObjects {
   gui::THintWindowClass HintWindowClass() const { return &kHintWindowClass; }
   gui::THeadlessWidgetSet& WidgetSet() const;
 
+  // Every panel of the host's forms, in the order the forms were created.
+  std::vector<gui::TPanel*> Panels() const;
   // The panel of that name in any of the host's forms (letter case ignored), or null.
   gui::TPanel* FindPanel(const std::string& name) const;
   // The panel, created in a new form for `formID` when missing.  Throws

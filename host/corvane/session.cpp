@@ -48,7 +48,12 @@ Session::Session(const SessionConfig& config, std::ostream& out)
   heapBytesAtStart_ = CVShareLiveBytes();
 }
 
-Session::~Session() { host_.WidgetSet().SetPicker(nullptr); }
+Session::~Session() {
+  host_.WidgetSet().SetPicker(nullptr);
+  // Closing its windows, a host releases the node records of every tree first:
+  // the tree views never do, and the modules that allocated them go next.
+  for (gui::TPanel* panel : host_.Panels()) library_.ClearPavlineTreeNode(Block(0, panel, nullptr));
+}
 
 int Session::RunScript(std::istream& script, bool echo) {
   int failed = 0;
