@@ -6,31 +6,42 @@ TSavedTreeState TSavedTreeState::Read(TADOQuery& query, bool queryRan) {
   TSavedTreeState saved;
   try {
     if (!queryRan) throw EDatabaseError("the saved tree state could not be read");
+    saved.rows_.reserve(static_cast<std::size_t>(query.RecordCount()));
     for (query.First(); !query.Eof(); query.Next()) {
-      const std::string key = query.FieldByName("NodeID").AsString();
-      if (saved.rows_.count(key) != 0) continue;
-      TNodeState& row = saved.rows_[key];
+      TRow& row = saved.rows_.emplace_back();
+      row.Key = query.FieldByName("NodeID").AsString();
       try {
-        row.State = query.FieldByName("NodeState").AsInteger();
+        row.State.State = query.FieldByName("NodeState").AsInteger();
       } catch (...) {
-        row.StateError = std::current_exception();
+        row.State.StateError = std::current_exception();
       }
       try {
-        row.Active = query.FieldByName("NodeActive").AsBoolean();
+        row.State.Active = query.FieldByName("NodeActive").AsBoolean();
       } catch (...) {
-        row.ActiveError = std::current_exception();
+        row.State.ActiveError = std::current_exception();
       }
     }
+    // The keys view the rows' own strings, which stay put from here on.
+    saved.firstRowOfKey_.reserve(saved.rows_.size());
+    for (std::size_t index = 0; index < saved.rows_.size(); ++index)
+      saved.keysAreUnique_ &= saved.firstRowOfKey_.emplace(saved.rows_[index].Key, index).second;
   } catch (...) {
     saved.readError_ = std::current_exception();
   }
   return saved;
 }
 
-const TSavedTreeState::TNodeState* TSavedTreeState::Find(const std::string& nodeKey) const {
+const TSavedTreeState::TNodeState* TSavedTreeState::Find(std::string_view nodeKey) const {
   if (readError_) std::rethrow_exception(readError_);
-  const auto found = rows_.find(nodeKey);
-  return found != rows_.end() ? &found->second : nullptr;
+  std::size_t row = nextGuess_;
+  // With a key saved twice the first row counts, which only the lookup knows.
+  if (!keysAreUnique_ || row >= rows_.size() || rows_[row].Key != nodeKey) {
+    const auto found = firstRowOfKey_.find(nodeKey);
+    if (found == firstRowOfKey_.end()) return nullptr;
+    row = found->second;
+  }
+  nextGuess_ = row + 1;
+  return &rows_[row].State;
 }
 
 }  // namespace pavline

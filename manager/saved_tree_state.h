@@ -6,7 +6,9 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "data/adoquery.h"
 
@@ -29,10 +31,22 @@ class TSavedTreeState {
   static TSavedTreeState Read(TADOQuery& query, bool queryRan);
 
   // The node's saved state, or null when the key has no row.
-  const TNodeState* Find(const std::string& nodeKey) const;
+  const TNodeState* Find(std::string_view nodeKey) const;
 
  private:
-  std::unordered_map<std::string, TNodeState> rows_;
+  struct TRow {
+    std::string Key;
+    TNodeState State;
+  };
+
+  // The rows in query order, and where each key first stands.  A save writes
+  // the rows in the order the restore walks the tree, so the row after the last
+  // one found is tried first: the walk then reads the rows in sequence instead
+  // of hopping through the whole lookup for every node.
+  std::vector<TRow> rows_;
+  std::unordered_map<std::string_view, std::size_t> firstRowOfKey_;
+  bool keysAreUnique_ = true;
+  mutable std::size_t nextGuess_ = 0;
   std::exception_ptr readError_;
 };
 

@@ -48,7 +48,7 @@ class ManagerTest : public ::testing::TestWithParam<Engine> {
 
   // Binds form `formID` to a function of module `appID` with parameter `param`.
   void BindForm(int formID, const std::string& appID = "REC", int param = 77, const std::string& fcID = "F_TREE");
-  // The module fills every tree with `spec`; lazy nodes get the children in `lazyChildren`.
+  // The module fills every tree with `spec`; a lazy node gets its children when it first expands.
   void ModuleFills(std::vector<TreeSpec> spec);
 
   pavline::TCVFrameParam OpenBlock(int kind, const char* formID, gui::TWinControl* panel = nullptr) const;

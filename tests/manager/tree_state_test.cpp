@@ -79,6 +79,14 @@ TEST_P(TreeStateWithTree, OfTwoActiveRowsTheLaterNodeIsSelected) {
   EXPECT_EQ(Tree().Selected(), NodeAt(Tree(), {"C"}));
 }
 
+TEST_P(TreeStateWithTree, OfTwoRowsForOneKeyTheFirstCounts) {
+  SaveRow(*db_, 12, "001", "1", "0");
+  SaveRow(*db_, 12, "003", "1", "0");
+  SaveRow(*db_, 12, "001", "0", "1");
+  ASSERT_TRUE(Open(110, "12"));
+  EXPECT_EQ(Outline(Tree()), "A+ A1 A2 B <> C+ C1 C2 C3");
+}
+
 TEST_P(TreeStateWithTree, ReentrantModuleCallDuringTheRestoreDoesNotDisturbIt) {
   SaveRow(*db_, 12, "002", "1", "0");
   SaveRow(*db_, 12, "003", "1", "1");
