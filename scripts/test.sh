@@ -128,6 +128,9 @@ leg_i386() {
     { leg_outcome="FAIL (configure)"; return 1; }
   cmake --build "$dir" -j "$jobs" || { leg_outcome="FAIL (build)"; return 1; }
   check_i386_binaries "$dir" || { leg_outcome="FAIL (not 32-bit)"; return 1; }
+  # The boundary records must have the contract's sizes here: 28, 28 and 32 bytes.
+  "$dir/bin/boundary_records_tests" --gtest_filter='RecordLayoutTest.*' | grep '^record sizes' ||
+    { leg_outcome="FAIL (record layout)"; return 1; }
   # No server here: the PostgreSQL tests skip themselves.
   run_ctest "$dir" env -u PAVLINE_PG_URI || { leg_outcome="FAIL (tests)"; return 1; }
 }
