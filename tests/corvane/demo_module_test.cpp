@@ -14,7 +14,7 @@
 #include "host/dbconn/zivivodovu.h"
 #include "host/runtime/cvsharemem.h"
 #include "modules/demo/demo_module.h"
-#include "tests/data/engine_fixture.h"
+#include "tests/support/engine_test.h"
 #include "tests/support/test_host.h"
 
 namespace {

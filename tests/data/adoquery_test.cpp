@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/data/engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -14,30 +14,7 @@ using pavline::EDatabaseError;
 using pavline::TADOQuery;
 using pvtest::EngineTest;
 
-class QueryTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped()) return;
-    query_ = new TADOQuery(&owner_);  // owned and freed by owner_
-    query_->SetName("BaseQry");
-    query_->SetConnection(&Connection());
-  }
-
-  // Closes the query, gives it the text and opens it, as the library's callers do.
-  TADOQuery& Open(const std::string& sql) {
-    query_->Close();
-    query_->SetSQL(sql);
-    query_->Open();
-    return *query_;
-  }
-
-  TADOQuery& Query() { return *query_; }
-
- private:
-  gui::TComponent owner_{nullptr};
-  TADOQuery* query_ = nullptr;
-};
+using QueryTest = pvtest::EngineQueryTest;
 
 // What a read gives, or nothing when it must raise.
 struct ConversionCase {

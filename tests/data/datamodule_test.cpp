@@ -9,7 +9,7 @@
 #include "data/adoquery.h"
 #include "data/sqltext.h"
 #include "host/dbconn/zivivodovu.h"
-#include "tests/data/engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

@@ -6,32 +6,19 @@
 
 #include "data/adoquery.h"
 #include "data/sqltext.h"
-#include "tests/data/engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
 using pavline::TADOQuery;
 
-class DemoData : public pvtest::EngineTest {
+class DemoData : public pvtest::EngineQueryTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    EngineQueryTest::SetUp();
     if (IsSkipped()) return;
     pvtest::RunSchemaFile(Connection(), std::filesystem::path(PAVLINE_SCHEMA_DIR) / "demo.sql");
-    query_ = new TADOQuery(&owner_);
-    query_->SetConnection(&Connection());
   }
-
-  TADOQuery& Open(const std::string& sql) {
-    query_->Close();
-    query_->SetSQL(sql);
-    query_->Open();
-    return *query_;
-  }
-
- private:
-  gui::TComponent owner_{nullptr};
-  TADOQuery* query_ = nullptr;
 };
 
 TEST_P(DemoData, BindsTheThreeDemoFormsToTheDemoModule) {

@@ -7,35 +7,15 @@
 
 #include "data/adoquery.h"
 #include "data/sqltext.h"
-#include "tests/data/engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
 using pavline::TADOQuery;
 using pvtest::EngineTest;
 
-class StatementTest : public EngineTest {
+class StatementTest : public pvtest::EngineQueryTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped()) return;
-    query_ = new TADOQuery(&owner_);
-    query_->SetConnection(&Connection());
-  }
-
-  TADOQuery& Open(const std::string& sql) {
-    query_->Close();
-    query_->SetSQL(sql);
-    query_->Open();
-    return *query_;
-  }
-
-  void Exec(const std::string& sql) {
-    query_->Close();
-    query_->SetSQL(sql);
-    query_->ExecSQL();
-  }
-
   // One column of every row, joined with '|'.
   std::string Column(const std::string& sql, const char* column) {
     auto& query = Open(sql);
@@ -64,10 +44,6 @@ class StatementTest : public EngineTest {
                     "," + std::to_string(index) + "," + std::to_string(visible) + "," + std::to_string(index * 2) +
                     "," + std::to_string(isExecute) + ")");
   }
-
- private:
-  gui::TComponent owner_{nullptr};
-  TADOQuery* query_ = nullptr;
 };
 
 // S1: only assignments with a matching function, separators included, visible

@@ -21,23 +21,9 @@ gui::TTreeNode* AddNode(gui::TTreeView& tree, gui::TTreeNode* parent, const std:
   return node;
 }
 
-void AppendOutline(gui::TTreeNode* node, std::string& out) {
-  for (; node != nullptr; node = node->getNextSibling()) {
-    if (!out.empty()) out += ' ';
-    out += node->Text().empty() ? std::string("<>") : node->Text();
-    if (node->Expanded()) out += '+';
-    if (node->Selected()) out += '*';
-    AppendOutline(node->getFirstChild(), out);
-  }
-}
 
 }  // namespace
 
-std::string Outline(gui::TTreeView& tree) {
-  std::string out;
-  AppendOutline(tree.Items().GetFirstNode(), out);
-  return out;
-}
 
 std::int32_t Call(pavline::TCVFuncProc entry, const pavline::TCVFrameParam& block) {
   return entry(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object,

@@ -13,6 +13,7 @@
 #include "gui/tree_view.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
+#include "tests/support/tree_outline.h"
 
 namespace pvtest {
 
@@ -54,7 +55,5 @@ class ExportsTest : public ::testing::Test {
   size_t heapBlocksAtStart_ = 0;
 };
 
-// "caption[image]+*" for every node in depth-first order.
-std::string Outline(gui::TTreeView& tree);
 
 }  // namespace pvtest

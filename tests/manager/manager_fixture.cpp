@@ -14,15 +14,6 @@ const TreeSpec* FindLazy(const std::vector<TreeSpec>& spec, const std::string& c
   return nullptr;
 }
 
-void AppendOutline(gui::TTreeNode* node, std::string& out) {
-  for (; node != nullptr; node = node->getNextSibling()) {
-    if (!out.empty()) out += ' ';
-    out += node->Text().empty() ? std::string("<>") : node->Text();
-    if (node->Expanded()) out += '+';
-    if (node->Selected()) out += '*';
-    AppendOutline(node->getFirstChild(), out);
-  }
-}
 
 }  // namespace
 
@@ -53,11 +44,6 @@ gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& pat
   return found;
 }
 
-std::string Outline(gui::TTreeView& tree) {
-  std::string out;
-  AppendOutline(tree.Items().GetFirstNode(), out);
-  return out;
-}
 
 void ReleaseTree(gui::TTreeView& tree) {
   for (int position = 0; position < tree.Items().Count(); ++position) {
@@ -68,12 +54,10 @@ void ReleaseTree(gui::TTreeView& tree) {
   tree.Items().Clear();
 }
 
-std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info) { return EngineName(info.param); }
 
 void ManagerTest::SetUp() {
-  if (GetParam() == Engine::PostgreSQL && !TestDatabase::PostgresUri())
-    GTEST_SKIP() << "no PostgreSQL server for this run (PAVLINE_PG_URI)";
-  db_ = std::make_unique<TestDatabase>(GetParam());
+  EngineTest::SetUp();
+  if (IsSkipped()) return;
   pavline::InstallHostObjects(host_.Block());
   module_.Reset();
   manager_ = new pavline::TFrameTreeManage(&host_.Application());
@@ -93,20 +77,20 @@ void ManagerTest::SetUp() {
 }
 
 void ManagerTest::TearDown() {
-  if (!db_) return;
+  if (manager_ == nullptr) return;
   module_.Reset();
   gui::TApplication& application = host_.Application();
   for (int index = 0; index < application.ComponentCount(); ++index)
     if (auto* frame = dynamic_cast<pavline::TPVBaseFrame*>(application.Components(index)))
       ReleaseTree(frame->TvCommon());
   delete manager_;
-  db_.reset();
+  EngineTest::TearDown();
 }
 
 void ManagerTest::BindForm(int formID, const std::string& appID, int param, const std::string& fcID) {
-  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
+  Database().Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
             "values ('" + fcID + "', 'TREE', 'tree', 1, 0, 0, '" + appID + "', " + std::to_string(param) + ")");
-  db_->Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('" + fcID + "', " + std::to_string(formID) +
+  Database().Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('" + fcID + "', " + std::to_string(formID) +
             ")");
 }
 

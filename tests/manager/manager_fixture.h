@@ -12,7 +12,8 @@
 #include "frames/untPVBaseFrame.h"
 #include "gui/forms.h"
 #include "manager/untPV_FrameTree.h"
-#include "tests/support/test_database.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/tree_outline.h"
 #include "tests/support/test_host.h"
 
 namespace pvtest {
@@ -36,12 +37,10 @@ struct TreeSpec {
 void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<TreeSpec>& spec);
 // Finds a node by its captions from the root: {"B", "B2"}.
 gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& path);
-// Every node as "caption[+]*" in depth-first order: + expanded, * selected.
-std::string Outline(gui::TTreeView& tree);
 // Releases every record of the tree and removes its nodes.
 void ReleaseTree(gui::TTreeView& tree);
 
-class ManagerTest : public ::testing::TestWithParam<Engine> {
+class ManagerTest : public EngineTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -58,7 +57,6 @@ class ManagerTest : public ::testing::TestWithParam<Engine> {
   gui::TPanel* NewPanel(const std::string& name);
 
   TestHost host_;
-  std::unique_ptr<TestDatabase> db_;
   pavline::TFrameTreeManage* manager_ = nullptr;
   gui::TForm* form_ = nullptr;
   gui::TPanel* panel_ = nullptr;
@@ -66,7 +64,5 @@ class ManagerTest : public ::testing::TestWithParam<Engine> {
   std::vector<TreeSpec> fill_;
   std::string formText_;  // keeps block texts alive
 };
-
-std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info);
 
 }  // namespace pvtest

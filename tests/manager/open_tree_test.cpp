@@ -84,7 +84,7 @@ TEST_P(OpenTreeTest, TheFirstBindingRowNamesTheModule) {
   host_.Modules().Register("REC2", PVTEST_RECORDING_MODULE);
   // Which row comes first is the database's business: ask it the same way.
   pavline::TDBResult rows;
-  db_->Connection().Query(pavline::BindingQuerySQL("12"), rows);
+  Database().Connection().Query(pavline::BindingQuerySQL("12"), rows);
   ASSERT_EQ(rows.RowCount(), 2u);
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_EQ(module_.calls.size(), 1u);
@@ -124,7 +124,7 @@ TEST_P(OpenTreeTest, ModuleTheHostCannotFindCountsAsFilled) {
 TEST_P(OpenTreeTest, FormIDIsTextForNamesAndAnIntegerForTheRestore) {
   BindForm(7);
   ModuleFills(kSmallTree);
-  db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (7, '001', 1, 1)");
+  Database().Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (7, '001', 1, 1)");
   ASSERT_TRUE(Open(110, "007"));
   pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree007");
   ASSERT_NE(frame, nullptr);
@@ -138,7 +138,7 @@ TEST_P(OpenTreeTest, HostileOrMalformedFormIDsFailBeforeAnythingHappens) {
   }
   EXPECT_EQ(panel_->ControlCount(), 0);
   EXPECT_TRUE(module_.calls.empty());
-  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState"), 0);
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
 }
 
 TEST_P(OpenTreeTest, NameTheFrameworkRefusesFailsAndLeavesTheFrameUnnamed) {
@@ -166,19 +166,18 @@ TEST_P(OpenTreeTest, OtherKindsTakeOnlyALiveTreeViewOfTheHost) {
 
 TEST_P(OpenTreeTest, AuditTreeGetsItsBranchBeforeTheRestoreAndLosesStepNodes) {
   BindForm(13);
-  db_->Exec("insert into CV_PVNodeTypeInfo (ntiTypeID, ntiTypeName) values ('PV_VERO_GHSJFF', 'Audit functions')");
-  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
+  Database().Exec("insert into CV_PVNodeTypeInfo (ntiTypeID, ntiTypeName) values ('PV_VERO_GHSJFF', 'Audit functions')");
+  Database().Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
             "values ('G1', 'PV_VERO_GHSJFF01', 'Check', 1, 3, -1, 'REC', 1)");
   ModuleFills({{"A"}, {"Step", "PV_VERO_ASLSTEP", {{"Inner"}}}, {"B"}});
   // The branch is the third root once the step node is gone: its saved row applies.
-  db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (13, '003', 1, 0)");
-  db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (13, '001003', 0, 1)");
+  Database().Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (13, '003', 1, 0)");
+  Database().Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (13, '001003', 0, 1)");
   ASSERT_TRUE(Open(130, "13"));
   EXPECT_EQ(Outline(Frame("PVFrame_AuditFunc13")->TvCommon()), "A B Audit functions+ Check*");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, OpenTreeTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
-                         EngineParamName);
+PVTEST_ALL_ENGINES(OpenTreeTest);
 
 }  // namespace
 }  // namespace pvtest

@@ -54,16 +54,16 @@ TEST_P(TreeStateTest, OnlyStateOneExpandsAndRowlessNodesKeepTheirState) {
   BindForm(12);
   // The module leaves B and C expanded; A has a row of 1, B one of 2, C none.
   ModuleFills({{"A", "T_A", {{"A1"}}}, {"B", "T_B", {{"B1"}}, false, true}, {"C", "T_C", {{"C1"}}, false, true}});
-  SaveRow(*db_, 12, "001", "1", "0");
-  SaveRow(*db_, 12, "002", "2", "0");
+  SaveRow(Database(), 12, "001", "1", "0");
+  SaveRow(Database(), 12, "002", "2", "0");
   ASSERT_TRUE(Open(110, "12"));
   EXPECT_EQ(Outline(Frame("PVFrame_QueryTree12")->TvCommon()), "A+ A1 B B1 C+ C1");
 }
 
 TEST_P(TreeStateWithTree, LazilyFilledChildrenGetTheirOwnStateInTheSameWalk) {
-  SaveRow(*db_, 12, "002", "1", "0");        // B: filled on expansion
-  SaveRow(*db_, 12, "002002", "1", "0");     // B2: filled on expansion in turn
-  SaveRow(*db_, 12, "001002002", "0", "1");  // B2a selected
+  SaveRow(Database(), 12, "002", "1", "0");        // B: filled on expansion
+  SaveRow(Database(), 12, "002002", "1", "0");     // B2: filled on expansion in turn
+  SaveRow(Database(), 12, "001002002", "0", "1");  // B2a selected
   ASSERT_TRUE(Open(110, "12"));
   EXPECT_EQ(Outline(Tree()), "A A1 A2 B+ B1 B2+ B2a* C C1 C2 C3");
   // Each lazy expansion called the tree's module with the node's record.
@@ -73,23 +73,23 @@ TEST_P(TreeStateWithTree, LazilyFilledChildrenGetTheirOwnStateInTheSameWalk) {
 }
 
 TEST_P(TreeStateWithTree, OfTwoActiveRowsTheLaterNodeIsSelected) {
-  SaveRow(*db_, 12, "001", "0", "1");
-  SaveRow(*db_, 12, "003", "0", "1");
+  SaveRow(Database(), 12, "001", "0", "1");
+  SaveRow(Database(), 12, "003", "0", "1");
   ASSERT_TRUE(Open(110, "12"));
   EXPECT_EQ(Tree().Selected(), NodeAt(Tree(), {"C"}));
 }
 
 TEST_P(TreeStateWithTree, OfTwoRowsForOneKeyTheFirstCounts) {
-  SaveRow(*db_, 12, "001", "1", "0");
-  SaveRow(*db_, 12, "003", "1", "0");
-  SaveRow(*db_, 12, "001", "0", "1");
+  SaveRow(Database(), 12, "001", "1", "0");
+  SaveRow(Database(), 12, "003", "1", "0");
+  SaveRow(Database(), 12, "001", "0", "1");
   ASSERT_TRUE(Open(110, "12"));
   EXPECT_EQ(Outline(Tree()), "A+ A1 A2 B <> C+ C1 C2 C3");
 }
 
 TEST_P(TreeStateWithTree, ReentrantModuleCallDuringTheRestoreDoesNotDisturbIt) {
-  SaveRow(*db_, 12, "002", "1", "0");
-  SaveRow(*db_, 12, "003", "1", "1");
+  SaveRow(Database(), 12, "002", "1", "0");
+  SaveRow(Database(), 12, "003", "1", "1");
   BindForm(14, "REC", 1, "F_OTHER");
   gui::TPanel* otherPanel = NewPanel("Other");
   auto fill = module_.onCall;
@@ -114,7 +114,7 @@ TEST_P(TreeStateWithTree, SaveWritesOneRowPerNodeWithPositionalKeys) {
   ASSERT_TRUE(Save("12"));
   // Sorted by key: A 001, A1 001001, B's placeholder 001002, C1 001003, B 002,
   // A2 002001, C2 002003, C 003 (expanded), C3 003003 (selected).
-  EXPECT_EQ(SavedRows(*db_, 12), (std::vector<SavedRow>{{"001", 0, 0},
+  EXPECT_EQ(SavedRows(Database(), 12), (std::vector<SavedRow>{{"001", 0, 0},
                                                         {"001001", 0, 0},
                                                         {"001002", 0, 0},
                                                         {"001003", 0, 0},
@@ -125,7 +125,7 @@ TEST_P(TreeStateWithTree, SaveWritesOneRowPerNodeWithPositionalKeys) {
                                                         {"003003", 0, 1}}));
   // Saving again leaves the same rows.
   ASSERT_TRUE(Save("12"));
-  EXPECT_EQ(SavedRows(*db_, 12).size(), 9u);
+  EXPECT_EQ(SavedRows(Database(), 12).size(), 9u);
 }
 
 TEST_P(TreeStateWithTree, RoundTripThroughANewPanel) {
@@ -147,10 +147,10 @@ TEST_P(TreeStateWithTree, RoundTripThroughANewPanel) {
 
 TEST_P(TreeStateTest, EmptyTreeRestoresNothingAndSaveOnlyDeletes) {
   BindForm(12);
-  SaveRow(*db_, 12, "001", "1", "1");
+  SaveRow(Database(), 12, "001", "1", "1");
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_TRUE(Save("12"));
-  EXPECT_TRUE(SavedRows(*db_, 12).empty());
+  EXPECT_TRUE(SavedRows(Database(), 12).empty());
 }
 
 TEST_P(TreeStateTest, TheThousandthChildHasAFourDigitSegment) {
@@ -160,9 +160,9 @@ TEST_P(TreeStateTest, TheThousandthChildHasAFourDigitSegment) {
   ModuleFills({{"Root", "T_ROOT", children}});
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_TRUE(Save("12"));
-  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState where frmID = 12 and NodeID = '1000001'"), 1);
-  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState where frmID = 12 and NodeID = '999001'"), 1);
-  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState where frmID = 12"), 1001);
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where frmID = 12 and NodeID = '1000001'"), 1);
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where frmID = 12 and NodeID = '999001'"), 1);
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where frmID = 12"), 1001);
 }
 
 TEST_P(TreeStateTest, SaveWithoutAFrameInThePanelFails) {
@@ -173,10 +173,10 @@ TEST_P(TreeStateTest, SaveWithoutAFrameInThePanelFails) {
 TEST_P(TreeStateWithTree, HostileFormIDTouchesNoRow) {
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_TRUE(Save("12"));
-  const auto rows = SavedRows(*db_, 12);
+  const auto rows = SavedRows(Database(), 12);
   for (const char* formID : std::initializer_list<const char*>{"12 or 1=1", "12;delete from CV_PVTreeState", "", "0x0C", nullptr})
     EXPECT_FALSE(Save(formID));
-  EXPECT_EQ(SavedRows(*db_, 12), rows);
+  EXPECT_EQ(SavedRows(Database(), 12), rows);
 }
 
 // A database that rejects one insert in the middle of the save.
@@ -194,40 +194,38 @@ void RejectInsertOf(const TestDatabase& db, const std::string& nodeID) {
 TEST_P(TreeStateWithTree, FailureInTheMiddleOfASaveKeepsTheEarlierRows) {
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_TRUE(Save("12"));
-  const auto earlier = SavedRows(*db_, 12);
+  const auto earlier = SavedRows(Database(), 12);
   ASSERT_EQ(earlier.size(), 9u);
 
   NodeAt(Tree(), {"A"})->SetExpanded(true);
-  RejectInsertOf(*db_, "002");
+  RejectInsertOf(Database(), "002");
   EXPECT_FALSE(Save("12"));
-  EXPECT_EQ(SavedRows(*db_, 12), earlier);
+  EXPECT_EQ(SavedRows(Database(), 12), earlier);
   // The connection is still usable afterwards.
-  db_->Exec("drop trigger reject_one" + std::string(db_->engine() == Engine::SQLite ? "" : " on CV_PVTreeState"));
+  Database().Exec("drop trigger reject_one" + std::string(Database().engine() == Engine::SQLite ? "" : " on CV_PVTreeState"));
   EXPECT_TRUE(Save("12"));
-  EXPECT_EQ(SavedRows(*db_, 12)[0], (SavedRow{"001", 1, 0}));
+  EXPECT_EQ(SavedRows(Database(), 12)[0], (SavedRow{"001", 1, 0}));
 }
 
 TEST_P(TreeStateWithTree, SaveInsideAHostTransactionNestsInIt) {
   ASSERT_TRUE(Open(110, "12"));
-  db_->Exec("begin");
+  Database().Exec("begin");
   EXPECT_TRUE(Save("12"));
-  db_->Exec("rollback");
-  EXPECT_TRUE(SavedRows(*db_, 12).empty());
+  Database().Exec("rollback");
+  EXPECT_TRUE(SavedRows(Database(), 12).empty());
 }
 
 TEST_P(TreeStateWithTree, UnreadableSavedValueFailsTheOpen) {
-  if (db_->engine() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
-  SaveRow(*db_, 12, "001", "1", "0");
-  SaveRow(*db_, 12, "003", "'often'", "0");
+  if (Database().engine() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
+  SaveRow(Database(), 12, "001", "1", "0");
+  SaveRow(Database(), 12, "003", "'often'", "0");
   EXPECT_FALSE(Open(110, "12"));
   // Nodes before the unreadable row were restored.
   EXPECT_EQ(Outline(Tree()), "A+ A1 A2 B <> C C1 C2 C3");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TreeStateTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
-                         EngineParamName);
-INSTANTIATE_TEST_SUITE_P(Engines, TreeStateWithTree, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
-                         EngineParamName);
+PVTEST_ALL_ENGINES(TreeStateTest);
+PVTEST_ALL_ENGINES(TreeStateWithTree);
 
 }  // namespace
 }  // namespace pvtest

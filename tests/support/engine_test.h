@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "data/adoquery.h"
+#include "gui/component.h"
 #include "tests/support/test_database.h"
 
 namespace pvtest {
@@ -27,6 +29,35 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
 
  private:
   std::unique_ptr<TestDatabase> database_;
+};
+
+// A query of the library's kind on the fresh database, run the way the
+// library's callers run one: closed and given its text before each statement.
+class EngineQueryTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    query_ = new pavline::TADOQuery(&owner_);  // owned and freed by owner_
+    query_->SetConnection(&Connection());
+  }
+
+  pavline::TADOQuery& Query() { return *query_; }
+  pavline::TADOQuery& Open(const std::string& sql) {
+    query_->Close();
+    query_->SetSQL(sql);
+    query_->Open();
+    return *query_;
+  }
+  void Exec(const std::string& sql) {
+    query_->Close();
+    query_->SetSQL(sql);
+    query_->ExecSQL();
+  }
+
+ private:
+  gui::TComponent owner_{nullptr};
+  pavline::TADOQuery* query_ = nullptr;
 };
 
 inline std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info) {
