@@ -41,8 +41,10 @@ TFrameTreeManage* FindOrCreateManager() {
     manager->SetName(kManagerName);
     return manager;
   }
-  if (existing != g_manager) return nullptr;
-  return g_manager;
+  // Compared by class as well as by address: a host component may take the
+  // place of a manager that its application object has since destroyed.
+  auto* manager = dynamic_cast<TFrameTreeManage*>(existing);
+  return manager != nullptr && manager == g_manager ? manager : nullptr;
 }
 
 template <class Operation>

@@ -71,6 +71,10 @@ TEST_F(ExportsTest, FullTourThroughTheExports) {
   EXPECT_EQ(Outline(*tree), "A A1 A2 A2x B <>");
   ASSERT_EQ(module_.calls.size(), 1u);
   EXPECT_EQ(module_.calls[0].value, 110);
+  // The fill call carries the library's current objects: the host's, installed by the export.
+  EXPECT_EQ(module_.calls[0].hintWinClass, host_->HintWindowClass());
+  EXPECT_EQ(module_.calls[0].application, &host_->Application());
+  EXPECT_EQ(module_.calls[0].screen, &host_->Screen());
 
   // A lazy expansion by the user fills B through the module.
   gui::TTreeNode* b = tree->Items().GetFirstNode()->getNextSibling();
