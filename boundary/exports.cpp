@@ -41,10 +41,11 @@ TFrameTreeManage* FindOrCreateManager() {
     manager->SetName(kManagerName);
     return manager;
   }
-  // Compared by class as well as by address: a host component may take the
-  // place of a manager that its application object has since destroyed.
-  auto* manager = dynamic_cast<TFrameTreeManage*>(existing);
-  return manager != nullptr && manager == g_manager ? manager : nullptr;
+  // Only the library creates managers, so a component of that name is ours when
+  // it is of the manager's class (another host application object may hold the
+  // one created last); anything else under that name is not.
+  if (g_manager == nullptr) return nullptr;
+  return dynamic_cast<TFrameTreeManage*>(existing);
 }
 
 template <class Operation>

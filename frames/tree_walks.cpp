@@ -37,12 +37,10 @@ int ClearNodes(TPVBaseFrame& frame) {
   try {
     const int count = nodes.Count();
     for (int position = 0; position < count; ++position) ReleaseNodeRecord(*nodes.Item(position));
-  } catch (...) {
-    // Whatever was not released stays with its node; the nodes still go.
-  }
-  try {
     nodes.Clear();
   } catch (...) {
+    // The nodes stay when their records could not all be released: removing
+    // them would lose the records that are left.
   }
   return 1;
 }

@@ -58,6 +58,7 @@ TEST_P(StatementTest, MenuListsVisibleAssignmentsThatHaveAFunctionInMenuOrder) {
   Assign("F_SEP", "T", "-", 2, -1, 0);
   Assign("F_HIDDEN", "T", "Hidden", 1, 0, 0);
   Assign("F_MISSING", "T", "No function", 0, -1, 0);
+  Assign("F_MISSING", "T", "-", 6, -1, 0);  // not even as a separator
   Assign("F_SEP", "T", "-", 5, 1, 0);  // any value but 0 shows the entry
   Assign("F_OTHER", "T2", "Other type", 4, -1, 0);
 

@@ -35,6 +35,19 @@ TEST_F(ExportsTest, TwoLoadsCreateOneManager) {
   EXPECT_EQ(managers, 1);
 }
 
+TEST_F(ExportsTest, AManagerOfAnotherHostApplicationServesToo) {
+  ConfigureDemoTree();
+  ASSERT_EQ(Load(110, "12", panel_), 0);
+  // A second application object of the host gets a manager of its own; the
+  // first one's manager, found again by name, still serves its trees.
+  gui::TApplication second(nullptr);
+  pavline::TCVFrameParam block = host_->Block(0, panel_, "12");
+  block.Application = &second;
+  EXPECT_EQ(Call(exports_.SavePavline, block), -1);  // no frame of that application in the panel
+  EXPECT_NE(second.FindComponent("FrameTreeManage"), nullptr);
+  EXPECT_EQ(Save("12", panel_), 0);
+}
+
 TEST_F(ExportsTest, AManagerNameTheLibraryDidNotCreateFails) {
   auto* impostor = new gui::TComponent(&host_->Application());
   impostor->SetName("FrameTreeManage");
@@ -126,9 +139,14 @@ TEST_F(ExportsTest, FullTourThroughTheExports) {
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(Outline(*tree), "A+* A1 A2 A2x B+ B1 B2");
 
+  EXPECT_EQ(Expand("-1", panel_), 1);
+  EXPECT_EQ(Outline(*tree), "A* A1 A2 A2x B B1 B2");
+
   EXPECT_EQ(Clear(panel_), 1);
   EXPECT_EQ(tree->Items().Count(), 0);
   EXPECT_EQ(Clear(panel_), 1);
+  EXPECT_EQ(Expand("1", panel_), 1);  // an empty tree: nothing to do
+  EXPECT_EQ(Level(panel_), 0);
   module_.Reset();
   EXPECT_EQ(CVShareLiveBlocks(), heapBlocksAtStart_);
 }

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "data/sqltext.h"
+#include "host/dbconn/zivivodovu.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "frames/untPVFrame_SubjectTree.h"
@@ -162,6 +163,20 @@ TEST_P(OpenTreeTest, OtherKindsTakeOnlyALiveTreeViewOfTheHost) {
   EXPECT_EQ(hostTree->Hint(), "REC");
   EXPECT_EQ(Outline(*hostTree), "A A1 A2 B");
   ReleaseTree(*hostTree);
+}
+
+TEST_P(OpenTreeTest, WithoutAHostConnectionEveryStatementFailsQuietly) {
+  BindForm(12);
+  delete manager_;
+  ZIVIReleaseConnection();  // the host gives no connection from here on
+  manager_ = new pavline::TFrameTreeManage(&host_.Application());
+  EXPECT_EQ(manager_->Query().Connection(), nullptr);
+  EXPECT_FALSE(Open(110, "12"));
+  pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree12");
+  ASSERT_NE(frame, nullptr);  // created and placed before the binding query failed
+  EXPECT_EQ(frame->Parent(), panel_);
+  EXPECT_FALSE(Save("12"));
+  EXPECT_TRUE(module_.calls.empty());
 }
 
 TEST_P(OpenTreeTest, AuditTreeGetsItsBranchBeforeTheRestoreAndLosesStepNodes) {

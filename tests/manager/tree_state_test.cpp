@@ -124,8 +124,9 @@ TEST_P(TreeStateWithTree, SaveWritesOneRowPerNodeWithPositionalKeys) {
                                                         {"003", 1, 0},
                                                         {"003003", 0, 1}}));
   // Saving again leaves the same rows.
+  const auto first = SavedRows(Database(), 12);
   ASSERT_TRUE(Save("12"));
-  EXPECT_EQ(SavedRows(Database(), 12).size(), 9u);
+  EXPECT_EQ(SavedRows(Database(), 12), first);
 }
 
 TEST_P(TreeStateWithTree, RoundTripThroughANewPanel) {

@@ -1,5 +1,6 @@
 #include "tests/support/test_database.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -56,8 +57,10 @@ void RunSchemaFile(pavline::IDBConnection& connection, const std::filesystem::pa
 TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
   const std::filesystem::path schemaDir = PAVLINE_SCHEMA_DIR;
   if (engine == Engine::SQLite) {
-    folder_ = std::filesystem::temp_directory_path() / ("pavline_test_" + UniqueSuffix());
-    std::filesystem::create_directories(folder_);
+    // A folder of its own, never one a crashed run left behind under a reused pid.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pavline_test_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder in " + pattern);
+    folder_ = pattern;
     connectionString_ = "sqlite:" + (folder_ / "host.db").string();
     Configure(connectionString_);
     RunSchemaFile(HostConnection(), schemaDir / "sqlite.sql");
