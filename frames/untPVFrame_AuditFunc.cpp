@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/sqltext.h"
 #include "frames/node_record.h"
@@ -29,6 +30,14 @@ TAuditFunction ReadAuditFunction(const TADOQuery& query) {
 bool IsStepNode(const gui::TTreeNode& node) {
   const TPVTreeDataInfo* record = NodeRecord(&node);
   return record != nullptr && SharedStringView(record->TypeID) == kStepNodeTypeCode;
+}
+
+// The node that follows `node`'s subtree in depth-first order, or null.
+gui::TTreeNode* NextAfterSubtree(const gui::TTreeNode& node) {
+  for (const gui::TTreeNode* up = &node; up != nullptr; up = up->Parent()) {
+    if (gui::TTreeNode* next = up->getNextSibling()) return next;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -70,16 +79,24 @@ bool RemoveStepNodes(gui::TTreeView* tree) {
   if (tree == nullptr) return false;
   try {
     gui::TTreeNodes& nodes = tree->Items();
-    // From the last position to the first: a deletion removes only the node and
-    // its descendants, which all stand after it, so the positions still to
-    // visit keep their nodes.  A step node inside another goes first.
-    for (int position = nodes.Count() - 1; position >= 0; --position) {
-      gui::TTreeNode* node = nodes.Item(position);
-      if (!IsStepNode(*node)) continue;
-      // No other part reaches these records once the nodes are gone.
-      ReleaseSubtreeRecords(*node);
-      node->Delete();
+    // First the outermost step nodes, in one forward walk that skips the
+    // subtree of each one found: a step node inside another goes with it, so
+    // every deleted subtree's records are released exactly once.  The nodes
+    // are then deleted together: one by one, each deletion would move all the
+    // later siblings of a long list.
+    std::vector<gui::TTreeNode*> steps;
+    gui::TTreeNode* node = nodes.GetFirstNode();
+    while (node != nullptr) {
+      if (!IsStepNode(*node)) {
+        node = node->GetNext();
+        continue;
+      }
+      steps.push_back(node);
+      node = NextAfterSubtree(*node);
     }
+    // No other part reaches these records once the nodes are gone.
+    for (gui::TTreeNode* step : steps) ReleaseSubtreeRecords(*step);
+    nodes.Delete(steps);
     return true;
   } catch (...) {
     return false;

@@ -132,6 +132,95 @@ void TTreeNodes::Delete(TTreeNode* node) {
   RemoveNode(node);
 }
 
+TTreeNode* TTreeNodes::DoomedAtOrAbove(TTreeNode* node) {
+  TTreeNode* outermost = nullptr;
+  for (; node != nullptr; node = node->Parent())
+    if (node->batchMark_ == TTreeNode::TBatchMark::Outermost) outermost = node;
+  return outermost;
+}
+
+void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
+  using TMark = TTreeNode::TBatchMark;
+  for (const TTreeNode* node : nodes) CheckOwned(node);
+
+  // Settle which given nodes are outermost: a given node goes with a given
+  // ancestor.  Every node climbed through keeps the answer for the climbs after
+  // it, so each is climbed through once.
+  std::vector<TTreeNode*> outermost;
+  std::vector<TTreeNode*> touched;  // climbed through: marked, unmarked at the end
+  auto unmark = [&] {
+    for (TTreeNode* node : nodes)
+      if (node != nullptr) node->batchMark_ = TMark::None;
+    for (TTreeNode* node : touched) node->batchMark_ = TMark::None;
+  };
+  std::vector<TTreeNode*> parents;
+  std::vector<std::unique_ptr<TTreeNode>> released;
+  int removedCount = 0;
+  try {
+    for (TTreeNode* node : nodes)
+      if (node != nullptr) node->batchMark_ = TMark::Given;
+    for (TTreeNode* node : nodes) {
+      if (node == nullptr || node->batchMark_ != TMark::Given) continue;  // a repeat, or settled
+      const std::size_t climbStart = touched.size();
+      bool givenAbove = false;
+      for (TTreeNode* step = node->parent_; step != nullptr; step = step->parent_) {
+        const TMark mark = step->batchMark_;
+        if (mark == TMark::Given || mark == TMark::Outermost || mark == TMark::GivenAbove) {
+          givenAbove = true;
+          break;
+        }
+        if (mark == TMark::ClearAbove) break;
+        touched.push_back(step);
+      }
+      for (std::size_t i = climbStart; i < touched.size(); ++i)
+        touched[i]->batchMark_ = givenAbove ? TMark::GivenAbove : TMark::ClearAbove;
+      node->batchMark_ = givenAbove ? TMark::GivenAbove : TMark::Outermost;
+      if (!givenAbove) outermost.push_back(node);
+    }
+    for (const TTreeNode* node : outermost) {
+      removedCount += SubtreeSize(node);
+      parents.push_back(node->parent_);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    released.reserve(outermost.size());
+  } catch (...) {
+    unmark();
+    throw;
+  }
+  if (outermost.empty()) return;
+
+  // From here on nothing allocates: the tree changes completely.
+  if (TTreeNode* top = DoomedAtOrAbove(owner_.Selected())) owner_.NodeRemoving(top);
+  for (TWatch* watch : watches_)
+    if (DoomedAtOrAbove(watch->node_) != nullptr) watch->node_ = nullptr;
+  cacheNode_ = nullptr;
+  cacheIndex_ = -1;
+  count_ -= removedCount;
+
+  for (TTreeNode* parent : parents) {
+    auto& children = parent->children_;
+    std::size_t kept = 0;
+    std::size_t firstGap = children.size();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (children[i]->batchMark_ == TMark::Outermost) {
+        firstGap = std::min(firstGap, i);
+        released.push_back(std::move(children[i]));
+      } else {
+        if (kept != i) children[kept] = std::move(children[i]);
+        ++kept;
+      }
+    }
+    children.resize(kept);
+    if (firstGap < kept) parent->ChildrenShiftedFrom(firstGap);
+    MarkSizesStale(parent);
+    if (children.empty()) parent->expanded_ = false;
+  }
+  // The ancestors that stay lose their marks; `released` then takes the rest.
+  for (TTreeNode* node : touched)
+    if (node->batchMark_ == TMark::ClearAbove) node->batchMark_ = TMark::None;
+}
+
 void TTreeNodes::Clear() {
   if (root_->children_.empty()) return;
   owner_.NodeRemoving(root_.get());

@@ -4,16 +4,19 @@
 // siblings, their level and the size of their subtree, so Index and Level are
 // O(1) (amortised) and AbsoluteIndex skips whole subtrees.  Sibling indexes and
 // subtree sizes are brought up to date when they are asked for, not on every
-// change, so adding n nodes is linear however deep the tree, and deleting
-// nodes from the end of a long sibling list towards its start is too.  The node list answers Item(absoluteIndex)
-// through a one-entry cache (the last node taken and its position) that
-// structural changes keep up to date, so a depth-first walk by position is
-// O(1) per step even while the walk adds or removes nodes.
+// change, so adding n nodes is linear however deep the tree.  Deleting one
+// node moves its later siblings down the array; deleting many nodes of one
+// long sibling list goes through the batch Delete, which compacts each array
+// once.  The node list answers Item(absoluteIndex) through a one-entry cache
+// (the last node taken and its position) that structural changes keep up to
+// date, so a depth-first walk by position is O(1) per step even while the
+// walk adds or removes nodes.
 //
 // The tree view never releases a node's Data.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,9 @@ class TTreeNode : public TObject {
   int selectedIndex_ = -1;
   void* data_ = nullptr;
   bool expanded_ = false;
+  // Scratch state of a batch deletion; None outside one.
+  enum class TBatchMark : unsigned char { None, Given, Outermost, GivenAbove, ClearAbove };
+  TBatchMark batchMark_ = TBatchMark::None;
 };
 
 // The nodes of one tree view (its Items()).
@@ -147,6 +153,13 @@ class TTreeNodes {
   // Removes `node` with its subtree; a node of another tree is refused with
   // EInvalidOperation.
   void Delete(TTreeNode* node);
+  // Removes every given node with its subtree, as many single deletions would,
+  // in time linear in the given nodes, their ancestors and the children of
+  // their parents: each parent's children are compacted once.  Null entries,
+  // repeats and nodes below another given node are allowed (a node goes with
+  // its ancestor).  A node of another tree is refused with EInvalidOperation
+  // before anything changes.  The position cache is dropped.
+  void Delete(std::span<TTreeNode* const> nodes);
   void Clear();
 
   TTreeView& Owner() const { return owner_; }
@@ -178,6 +191,9 @@ class TTreeNodes {
 
   TTreeNode* InsertNode(TTreeNode* parent, int position, std::string text);
   void RemoveNode(TTreeNode* node);
+  // During a batch deletion: the outermost doomed node at or above `node`
+  // (the one it goes with), else null; O(level).
+  static TTreeNode* DoomedAtOrAbove(TTreeNode* node);
   TTreeNode* Locate(int absoluteIndex) const;
   void CheckOwned(const TTreeNode* node) const;
   void NoteInserted(TTreeNode* node);

@@ -95,11 +95,29 @@ void BM_RemoveStepNodes(benchmark::State& state) {
   pavline::ClearNodes(world.Frame());
 }
 
+// One long list of top-level nodes, every third a step node.
+void BM_RemoveStepNodesFlat(benchmark::State& state) {
+  World world;
+  const auto count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    pavline::ClearNodes(world.Frame());
+    for (int i = 0; i < count; ++i) {
+      world.Tree().Items().AddObject(nullptr, "node", NewRecord(i % 3 == 0 ? pavline::kStepNodeTypeCode.data() : "T_LEAF"));
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(pavline::RemoveStepNodes(&world.Tree()));
+  }
+  state.SetComplexityN(state.range(0));
+  pavline::ClearNodes(world.Frame());
+}
+
 #define TREE_SIZES RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN)
 BENCHMARK(BM_ExpandToLevel)->TREE_SIZES;
 BENCHMARK(BM_GetMaxLevel)->TREE_SIZES;
 BENCHMARK(BM_ClearNodes)->TREE_SIZES;
 BENCHMARK(BM_RemoveStepNodes)->TREE_SIZES;
+BENCHMARK(BM_RemoveStepNodesFlat)->TREE_SIZES;
 
 }  // namespace
 

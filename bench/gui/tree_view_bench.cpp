@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "gui/tree_view.h"
 
@@ -134,6 +135,29 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
   SetUpCounters(state);
 }
 
+// The same pruning as one batch: the walk collects every third node, then a
+// single Delete removes them all with their subtrees.
+void BM_BatchDeleting(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TTreeView tree(nullptr);
+    Build(tree.Items(), shape, count);
+    state.ResumeTiming();
+    std::vector<TTreeNode*> doomed;
+    for (int i = 0; i < tree.Items().Count(); ++i) {
+      if (i % 3 == 0) doomed.push_back(tree.Items().Item(i));
+    }
+    tree.Items().Delete(doomed);
+    benchmark::DoNotOptimize(tree.Items().Count());
+    state.PauseTiming();
+    tree.Items().Clear();
+    state.ResumeTiming();
+  }
+  SetUpCounters(state);
+}
+
 // Clearing a tree of n nodes.
 void BM_Clear(benchmark::State& state) {
   const auto shape = static_cast<Shape>(state.range(0));
@@ -160,6 +184,7 @@ BENCHMARK(BM_Build)->Apply(Sizes);
 BENCHMARK(BM_WalkByPosition)->Apply(Sizes);
 BENCHMARK(BM_ExpandWithLazyFill)->Apply(Sizes);
 BENCHMARK(BM_ReverseWalkDeleting)->Apply(Sizes);
+BENCHMARK(BM_BatchDeleting)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
 
 }  // namespace

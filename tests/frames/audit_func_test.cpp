@@ -2,6 +2,9 @@
 // its step nodes.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "frames/untPVFrame_AuditFunc.h"
 #include "tests/frames/frame_fixture.h"
 
@@ -182,6 +185,29 @@ TEST_P(StepNodeTest, ASelectedStepNodeLeavesTheTreeWithoutSelection) {
   EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
   EXPECT_EQ(Tree().Selected(), nullptr);
   EXPECT_EQ(Outline(Tree()), "A");
+}
+
+TEST_P(StepNodeTest, ManyStepNodesAmongOneLongSiblingListAllGoWithTheirRecords) {
+  PlaceFrame<pavline::TPVFrame_AuditFunc>();
+  const HeapCount before = SharedHeap();
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 600; ++i) {
+    const std::string name = "N" + std::to_string(i);
+    const bool step = i % 3 != 1;
+    lines.push_back(name + (step ? "#PV_VERO_ASLSTEP" : ""));
+    if (i % 5 == 0) lines.push_back("  " + name + "c" + (i % 2 == 0 ? "#PV_VERO_ASLSTEP" : ""));
+    if (step) continue;
+    expected += (expected.empty() ? "" : " ") + name;
+    if (i % 5 == 0 && i % 2 != 0) expected += "(" + name + "c)";
+  }
+  AddOutline(Tree(), lines);
+  EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
+  EXPECT_EQ(Outline(Tree()), expected);
+  EXPECT_EQ(Tree().Items().Count(), 200 + 20);
+  EXPECT_TRUE(Tree().Items().ConsistencyCheck()) << Tree().Items().ConsistencyError();
+  pavline::ClearNodes(*frame_);
+  EXPECT_EQ(SharedHeap(), before);
 }
 
 PVTEST_ON_SQLITE(StepNodeTest);

@@ -47,6 +47,17 @@ class FlatModel {
     entries_.insert(entries_.begin() + position, {std::move(text), level});
   }
   void EraseSubtree(int i) { entries_.erase(entries_.begin() + i, entries_.begin() + SubtreeEnd(i)); }
+  // Erases the subtrees of all the given entries at once (repeats and nested
+  // entries allowed).
+  void EraseSubtrees(const std::vector<int>& positions) {
+    std::vector<bool> erased(entries_.size(), false);
+    for (int i : positions) std::fill(erased.begin() + i, erased.begin() + SubtreeEnd(i), true);
+    std::vector<ModelEntry> kept;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (!erased[i]) kept.push_back(entries_[i]);
+    }
+    entries_ = std::move(kept);
+  }
   void Clear() { entries_.clear(); }
 
   std::vector<std::string> Walk() const {
@@ -77,7 +88,7 @@ TEST_P(TreeAgainstModel, RandomOperationsKeepTreeAndModelAlike) {
     TTreeNode* node = anchor < 0 ? nullptr : nodes.Item(anchor);
     const int level = anchor < 0 ? 0 : model.At(anchor).level;
     // Grow more often than shrink so the tree gets some depth and width.
-    switch (std::uniform_int_distribution<int>(0, 11)(random)) {
+    switch (std::uniform_int_distribution<int>(0, 12)(random)) {
       case 0:
       case 1:
         nodes.AddChild(node, text);
@@ -128,6 +139,19 @@ TEST_P(TreeAgainstModel, RandomOperationsKeepTreeAndModelAlike) {
         if (std::uniform_int_distribution<int>(0, 40)(random) == 0) {
           nodes.Clear();
           model.Clear();
+        }
+        break;
+      case 12:
+        // A batch of a few nodes, maybe repeated or one inside another.
+        if (size > 0) {
+          std::vector<int> positions;
+          std::vector<TTreeNode*> batch;
+          for (int i = std::uniform_int_distribution<int>(1, 4)(random); i > 0; --i) {
+            positions.push_back(pick(size));
+            batch.push_back(nodes.Item(positions.back()));
+          }
+          nodes.Delete(batch);
+          model.EraseSubtrees(positions);
         }
         break;
     }

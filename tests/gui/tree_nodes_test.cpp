@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -179,6 +180,102 @@ TEST_F(TreeNodesTest, AReverseWalkDeletingNodesKeepsEveryPositionStillToComeVali
     ASSERT_EQ(nodes().ConsistencyError(), "");
   }
   EXPECT_EQ(WalkByPosition(nodes()), (Walk{"keep@0", "keep@1", "keep@0", "STEP@1"}));
+}
+
+TEST_F(TreeNodesTest, BatchDeleteRemovesEveryGivenSubtreeAndWhatSingleDeletionUpdates) {
+  node("C")->Expand();
+  tree_.SetSelected(node("A1a"));
+  TTreeNodes::TWatch inside(nodes(), node("A1a"));
+  TTreeNodes::TWatch outside(nodes(), node("A2"));
+  TTreeNodes::TWatch emptied(nodes(), node("C"));
+  nodes().Item(5);  // cached position inside the deleted range
+  const std::vector<TTreeNode*> doomed{node("A1"), node("B"), node("C1")};
+  nodes().Delete(doomed);
+  EXPECT_EQ(nodes().ConsistencyError(), "");
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"A@0", "A2@1", "C@0"}));
+  EXPECT_EQ(WalkByLinks(nodes()), (Walk{"A@0", "A2@1", "C@0"}));
+  EXPECT_EQ(nodes().Count(), 3);
+  EXPECT_EQ(node("A2")->Index(), 0);
+  EXPECT_EQ(node("C")->Index(), 1);
+  EXPECT_EQ(node("C")->AbsoluteIndex(), 2);
+  EXPECT_FALSE(node("C")->Expanded());
+  // A child added later does not show C expanded again.
+  nodes().AddChild(node("C"), "C2");
+  EXPECT_FALSE(node("C")->Expanded());
+  EXPECT_EQ(tree_.Selected(), nullptr);  // the selection went with its subtree
+  EXPECT_EQ(inside.Node(), nullptr);
+  EXPECT_EQ(outside.Node(), node("A2"));
+  EXPECT_EQ(emptied.Node(), node("C"));
+}
+
+TEST_F(TreeNodesTest, BatchDeleteTakesRepeatsNullsAndNodesBelowAnotherGivenNodeOnce) {
+  tree_.SetSelected(node("B"));
+  // Descendants before and after their ancestor, a repeat and a null.
+  const std::vector<TTreeNode*> doomed{node("A1a"), node("A"), nullptr, node("A2"), node("A1"), node("A"), node("C1")};
+  nodes().Delete(doomed);
+  EXPECT_EQ(nodes().ConsistencyError(), "");
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"B@0", "C@0"}));
+  EXPECT_EQ(nodes().Count(), 2);
+  EXPECT_EQ(tree_.Selected(), node("B"));  // not among the deleted nodes
+  nodes().Delete(std::vector<TTreeNode*>{});
+  nodes().Delete(std::vector<TTreeNode*>{nullptr});
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"B@0", "C@0"}));
+}
+
+TEST_F(TreeNodesTest, BatchDeleteWithANodeOfAnotherTreeChangesNothing) {
+  TTreeView other(nullptr);
+  TTreeNode* foreign = other.Items().Add(nullptr, "X");
+  tree_.SetSelected(node("A1"));
+  const std::vector<TTreeNode*> mixed{node("A"), node("B"), foreign};
+  EXPECT_THROW(nodes().Delete(mixed), EInvalidOperation);
+  EXPECT_EQ(nodes().Count(), 7);
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"}));
+  EXPECT_EQ(tree_.Selected(), node("A1"));
+  EXPECT_EQ(other.Items().Count(), 1);
+}
+
+TEST(TreeNodesBatch, ManyNodesOfOneLongSiblingListLeaveTheRestInOrder) {
+  TTreeView tree(nullptr);
+  TTreeNodes& nodes = tree.Items();
+  std::vector<TTreeNode*> doomed;
+  Walk kept;
+  for (int i = 0; i < 3000; ++i) {
+    TTreeNode* node = nodes.Add(nullptr, std::to_string(i));
+    if (i % 7 == 0) nodes.AddChild(node, "child");
+    if (i % 3 == 0) {
+      doomed.push_back(node);
+    } else {
+      kept.push_back(std::to_string(i) + "@0");
+      if (i % 7 == 0) kept.push_back("child@1");
+    }
+  }
+  nodes.Item(2999);  // a cached position the deletion invalidates
+  nodes.Delete(doomed);
+  EXPECT_EQ(nodes.ConsistencyError(), "");
+  EXPECT_EQ(WalkByPosition(nodes), kept);
+  EXPECT_EQ(WalkByLinks(nodes), kept);
+  int index = 0;
+  for (TTreeNode* node = nodes.GetFirstNode(); node != nullptr; node = node->getNextSibling()) {
+    ASSERT_EQ(node->Index(), index++);
+  }
+  EXPECT_EQ(index, 2000);
+  EXPECT_EQ(nodes.Item(nodes.Count() - 1)->Text(), "2999");
+}
+
+TEST(TreeNodesBatch, ADeepChainWithManyGivenNodesLeavesOnlyWhatIsAboveTheFirst) {
+  TTreeView tree(nullptr);
+  TTreeNodes& nodes = tree.Items();
+  std::vector<TTreeNode*> doomed;
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < 100000; ++i) {
+    node = nodes.AddChild(node, "n");
+    if (i >= 10 && i % 2 == 0) doomed.push_back(node);
+  }
+  std::reverse(doomed.begin(), doomed.end());  // deepest first
+  nodes.Delete(doomed);
+  EXPECT_EQ(nodes.Count(), 10);
+  EXPECT_EQ(nodes.ConsistencyError(), "");
+  EXPECT_FALSE(nodes.Item(9)->HasChildren());
 }
 
 TEST_F(TreeNodesTest, ClearLeavesAnEmptyUsableList) {
