@@ -113,9 +113,9 @@ void BM_ExpandWithLazyFill(benchmark::State& state) {
   SetUpCounters(state);
 }
 
-// The pruning walk: from the last position to the first, deleting every
-// third node with its subtree.
-void BM_ReverseWalkDeleting(benchmark::State& state) {
+// Times `prune` on a freshly built tree of the benchmark's shape and size.
+template <class Prune>
+void TimePruning(benchmark::State& state, Prune prune) {
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -123,10 +123,7 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
     TTreeView tree(nullptr);
     Build(tree.Items(), shape, count);
     state.ResumeTiming();
-    for (int i = tree.Items().Count() - 1; i >= 0; --i) {
-      TTreeNode* node = tree.Items().Item(i);
-      if (i % 3 == 0) node->Delete();
-    }
+    prune(tree.Items());
     benchmark::DoNotOptimize(tree.Items().Count());
     state.PauseTiming();
     tree.Items().Clear();
@@ -135,27 +132,26 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
   SetUpCounters(state);
 }
 
+// The pruning walk: from the last position to the first, deleting every
+// third node with its subtree.
+void BM_ReverseWalkDeleting(benchmark::State& state) {
+  TimePruning(state, [](TTreeNodes& nodes) {
+    for (int i = nodes.Count() - 1; i >= 0; --i) {
+      TTreeNode* node = nodes.Item(i);
+      if (i % 3 == 0) node->Delete();
+    }
+  });
+}
+
 // The same pruning as one batch: the walk collects every third node, then a
 // single Delete removes them all with their subtrees.
 void BM_BatchDeleting(benchmark::State& state) {
-  const auto shape = static_cast<Shape>(state.range(0));
-  const auto count = static_cast<int>(state.range(1));
-  for (auto _ : state) {
-    state.PauseTiming();
-    TTreeView tree(nullptr);
-    Build(tree.Items(), shape, count);
-    state.ResumeTiming();
+  TimePruning(state, [](TTreeNodes& nodes) {
     std::vector<TTreeNode*> doomed;
-    for (int i = 0; i < tree.Items().Count(); ++i) {
-      if (i % 3 == 0) doomed.push_back(tree.Items().Item(i));
-    }
-    tree.Items().Delete(doomed);
-    benchmark::DoNotOptimize(tree.Items().Count());
-    state.PauseTiming();
-    tree.Items().Clear();
-    state.ResumeTiming();
-  }
-  SetUpCounters(state);
+    for (int i = 0; i < nodes.Count(); ++i)
+      if (i % 3 == 0) doomed.push_back(nodes.Item(i));
+    nodes.Delete(doomed);
+  });
 }
 
 // Clearing a tree of n nodes.
