@@ -6,10 +6,10 @@
 namespace pvtest {
 namespace {
 
-const TreeSpec* FindLazy(const std::vector<TreeSpec>& spec, const std::string& caption) {
-  for (const TreeSpec& node : spec) {
+const NodePlan* FindLazy(const std::vector<NodePlan>& plan, const std::string& caption) {
+  for (const NodePlan& node : plan) {
     if (node.caption == caption) return &node;
-    if (const TreeSpec* found = FindLazy(node.children, caption)) return found;
+    if (const NodePlan* found = FindLazy(node.children, caption)) return found;
   }
   return nullptr;
 }
@@ -17,8 +17,8 @@ const TreeSpec* FindLazy(const std::vector<TreeSpec>& spec, const std::string& c
 
 }  // namespace
 
-void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<TreeSpec>& spec) {
-  for (const TreeSpec& node : spec) {
+void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<NodePlan>& plan) {
+  for (const NodePlan& node : plan) {
     gui::TTreeNode* added = tree.Items().AddChild(parent, node.caption);
     pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
     pavline::SharedStringAssign(record->ItemID, node.caption);
@@ -69,9 +69,9 @@ void ManagerTest::SetUp() {
       if (auto* tree = gui::LiveAs<gui::TTreeView>(call.object)) AddTree(*tree, nullptr, fill_);
     } else if (call.text == "1") {
       auto* node = static_cast<gui::TTreeNode*>(call.object);
-      const TreeSpec* spec = FindLazy(fill_, node->Text());
+      const NodePlan* lazy = FindLazy(fill_, node->Text());
       node->getFirstChild()->Delete();  // the placeholder
-      if (spec != nullptr) AddTree(*node->TreeView(), node, spec->children);
+      if (lazy != nullptr) AddTree(*node->TreeView(), node, lazy->children);
     }
   };
 }
@@ -94,7 +94,7 @@ void ManagerTest::BindForm(int formID, const std::string& appID, int param, cons
             ")");
 }
 
-void ManagerTest::ModuleFills(std::vector<TreeSpec> spec) { fill_ = std::move(spec); }
+void ManagerTest::ModuleFills(std::vector<NodePlan> plan) { fill_ = std::move(plan); }
 
 pavline::TCVFrameParam ManagerTest::OpenBlock(int kind, const char* formID, gui::TWinControl* panel) const {
   return host_.Block(kind, panel != nullptr ? panel : panel_, formID);

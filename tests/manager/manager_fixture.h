@@ -20,21 +20,21 @@ namespace pvtest {
 
 // The tree the module fills, as captions with their children; an empty list of
 // children marked `lazy` gets a placeholder child and is filled on expansion.
-struct TreeSpec {
-  TreeSpec(std::string caption = {}, std::string typeID = {}, std::vector<TreeSpec> children = {},
+struct NodePlan {
+  NodePlan(std::string caption = {}, std::string typeID = {}, std::vector<NodePlan> children = {},
            bool lazy = false, bool expanded = false)
       : caption(std::move(caption)), typeID(std::move(typeID)), children(std::move(children)), lazy(lazy),
         expanded(expanded) {}
 
   std::string caption;
   std::string typeID;
-  std::vector<TreeSpec> children;
+  std::vector<NodePlan> children;
   bool lazy;
   bool expanded;  // the module leaves the node expanded
 };
 
-// Adds `spec` under `parent` (roots when null) with a record per node.
-void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<TreeSpec>& spec);
+// Adds the nodes of `plan` under `parent` (roots when null) with a record per node.
+void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<NodePlan>& plan);
 // Finds a node by its captions from the root: {"B", "B2"}.
 gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& path);
 // Releases every record of the tree and removes its nodes.
@@ -47,8 +47,8 @@ class ManagerTest : public EngineTest {
 
   // Binds form `formID` to a function of module `appID` with parameter `param`.
   void BindForm(int formID, const std::string& appID = "REC", int param = 77, const std::string& fcID = "F_TREE");
-  // The module fills every tree with `spec`; a lazy node gets its children when it first expands.
-  void ModuleFills(std::vector<TreeSpec> spec);
+  // The module fills every tree with `plan`; a lazy node gets its children when it first expands.
+  void ModuleFills(std::vector<NodePlan> plan);
 
   pavline::TCVFrameParam OpenBlock(int kind, const char* formID, gui::TWinControl* panel = nullptr) const;
   bool Open(int kind, const char* formID, gui::TWinControl* panel = nullptr);
@@ -61,7 +61,7 @@ class ManagerTest : public EngineTest {
   gui::TForm* form_ = nullptr;
   gui::TPanel* panel_ = nullptr;
   RecordingModuleState& module_ = RecordingModule();
-  std::vector<TreeSpec> fill_;
+  std::vector<NodePlan> fill_;
   std::string formText_;  // keeps block texts alive
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 using OpenTreeTest = ManagerTest;
 
-const std::vector<TreeSpec> kSmallTree{{"A", "T_A", {{"A1"}, {"A2"}}}, {"B"}};
+const std::vector<NodePlan> kSmallTree{{"A", "T_A", {{"A1"}, {"A2"}}}, {"B"}};
 
 struct KindCase {
   int kind;

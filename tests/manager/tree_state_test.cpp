@@ -8,7 +8,7 @@ namespace {
 using TreeStateTest = ManagerTest;
 
 // B and B2 are filled lazily by the module when they first expand.
-const std::vector<TreeSpec> kLazyTree{
+const std::vector<NodePlan> kLazyTree{
     {"A", "T_A", {{"A1"}, {"A2"}}},
     {"B", "T_B", {{"B1"}, {"B2", "T_B", {{"B2a"}}, true}}, true},
     {"C", "T_C", {{"C1"}, {"C2"}, {"C3"}}},
@@ -156,7 +156,7 @@ TEST_P(TreeStateTest, EmptyTreeRestoresNothingAndSaveOnlyDeletes) {
 
 TEST_P(TreeStateTest, TheThousandthChildHasAFourDigitSegment) {
   BindForm(12);
-  std::vector<TreeSpec> children(1000);
+  std::vector<NodePlan> children(1000);
   for (size_t index = 0; index < children.size(); ++index) children[index].caption = "N" + std::to_string(index + 1);
   ModuleFills({{"Root", "T_ROOT", children}});
   ASSERT_TRUE(Open(110, "12"));
