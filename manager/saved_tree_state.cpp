@@ -1,22 +1,51 @@
 #include "manager/saved_tree_state.h"
 
+#include <optional>
+
 namespace pavline {
+
+namespace {
+
+// A column of the open result, looked up once; a column the result lacks is
+// kept as its failure, raised where a value of it would have been read.
+struct TSavedColumn {
+  TSavedColumn(TADOQuery& query, const char* name) {
+    try {
+      field.emplace(query.FieldByName(name));
+    } catch (...) {
+      missing = std::current_exception();
+    }
+  }
+  const TField& Field() const {
+    if (!field) std::rethrow_exception(missing);
+    return *field;
+  }
+
+  std::optional<TField> field;
+  std::exception_ptr missing;
+};
+
+}  // namespace
 
 TSavedTreeState TSavedTreeState::Read(TADOQuery& query, bool queryRan) {
   TSavedTreeState saved;
   try {
     if (!queryRan) throw EDatabaseError("the saved tree state could not be read");
+    if (query.IsEmpty()) return saved;
+    const TField nodeID = query.FieldByName("NodeID");
+    const TSavedColumn nodeState(query, "NodeState");
+    const TSavedColumn nodeActive(query, "NodeActive");
     saved.rows_.reserve(static_cast<std::size_t>(query.RecordCount()));
     for (query.First(); !query.Eof(); query.Next()) {
       TRow& row = saved.rows_.emplace_back();
-      row.Key = query.FieldByName("NodeID").AsString();
+      row.Key = nodeID.AsString();
       try {
-        row.State.State = query.FieldByName("NodeState").AsInteger();
+        row.State.State = nodeState.Field().AsInteger();
       } catch (...) {
         row.State.StateError = std::current_exception();
       }
       try {
-        row.State.Active = query.FieldByName("NodeActive").AsBoolean();
+        row.State.Active = nodeActive.Field().AsBoolean();
       } catch (...) {
         row.State.ActiveError = std::current_exception();
       }

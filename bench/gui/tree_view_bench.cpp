@@ -113,9 +113,9 @@ void BM_ExpandWithLazyFill(benchmark::State& state) {
   SetUpCounters(state);
 }
 
-// Times `prune` on a freshly built tree of the benchmark's shape and size.
-template <class Prune>
-void TimePruning(benchmark::State& state, Prune prune) {
+// Times `change` on a freshly built tree of the benchmark's shape and size.
+template <class Change>
+void TimeOnFreshTree(benchmark::State& state, Change change) {
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -123,7 +123,7 @@ void TimePruning(benchmark::State& state, Prune prune) {
     TTreeView tree(nullptr);
     Build(tree.Items(), shape, count);
     state.ResumeTiming();
-    prune(tree.Items());
+    change(tree.Items());
     benchmark::DoNotOptimize(tree.Items().Count());
     state.PauseTiming();
     tree.Items().Clear();
@@ -135,7 +135,7 @@ void TimePruning(benchmark::State& state, Prune prune) {
 // The pruning walk: from the last position to the first, deleting every
 // third node with its subtree.
 void BM_ReverseWalkDeleting(benchmark::State& state) {
-  TimePruning(state, [](TTreeNodes& nodes) {
+  TimeOnFreshTree(state, [](TTreeNodes& nodes) {
     for (int i = nodes.Count() - 1; i >= 0; --i) {
       TTreeNode* node = nodes.Item(i);
       if (i % 3 == 0) node->Delete();
@@ -146,7 +146,7 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
 // The same pruning as one batch: the walk collects every third node, then a
 // single Delete removes them all with their subtrees.
 void BM_BatchDeleting(benchmark::State& state) {
-  TimePruning(state, [](TTreeNodes& nodes) {
+  TimeOnFreshTree(state, [](TTreeNodes& nodes) {
     std::vector<TTreeNode*> doomed;
     for (int i = 0; i < nodes.Count(); ++i)
       if (i % 3 == 0) doomed.push_back(nodes.Item(i));
@@ -156,16 +156,7 @@ void BM_BatchDeleting(benchmark::State& state) {
 
 // Clearing a tree of n nodes.
 void BM_Clear(benchmark::State& state) {
-  const auto shape = static_cast<Shape>(state.range(0));
-  const auto count = static_cast<int>(state.range(1));
-  for (auto _ : state) {
-    state.PauseTiming();
-    TTreeView tree(nullptr);
-    Build(tree.Items(), shape, count);
-    state.ResumeTiming();
-    tree.Items().Clear();
-  }
-  SetUpCounters(state);
+  TimeOnFreshTree(state, [](TTreeNodes& nodes) { nodes.Clear(); });
 }
 
 void Sizes(benchmark::internal::Benchmark* bench) {

@@ -93,28 +93,33 @@ void BM_SaveTreeState(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// Times `run` after `reset` has put the tree back, outside the timing, each time.
+template <class Reset, class Run>
+void TimeAfterEachReset(benchmark::State& state, Reset reset, Run run) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset();
+    state.ResumeTiming();
+    run();
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 void BM_OpenWithSavedState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
-  for (auto _ : state) {
-    state.PauseTiming();
-    world.Tree().Items().Clear();
-    state.ResumeTiming();
-    if (!world.Open()) state.SkipWithError("open failed");
-  }
-  state.SetComplexityN(state.range(0));
+  TimeAfterEachReset(
+      state, [&] { world.Tree().Items().Clear(); },
+      [&] {
+        if (!world.Open()) state.SkipWithError("open failed");
+      });
 }
 
 void BM_RestoreTreeState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
-  for (auto _ : state) {
-    state.PauseTiming();
-    world.Tree().FullCollapse();
-    state.ResumeTiming();
-    world.Manager().RestoreTreeState(12, world.Tree());
-  }
-  state.SetComplexityN(state.range(0));
+  TimeAfterEachReset(
+      state, [&] { world.Tree().FullCollapse(); }, [&] { world.Manager().RestoreTreeState(12, world.Tree()); });
 }
 
 // The floor for a save: delete plus one insert text per node, straight through

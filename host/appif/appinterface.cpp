@@ -1,22 +1,11 @@
 #include "host/appif/appinterface.h"
 
-#include <dlfcn.h>
-
 namespace host {
 namespace {
 
 ModuleDirectory* g_installedDirectory = nullptr;
 
-struct LibraryHandleCloser {
-  void operator()(void* handle) const noexcept { dlclose(handle); }
-};
-
 }  // namespace
-
-struct ModuleDirectory::Module {
-  std::string path;
-  std::unique_ptr<void, LibraryHandleCloser> handle;
-};
 
 ModuleDirectory::ModuleDirectory() = default;
 
@@ -25,9 +14,7 @@ ModuleDirectory::~ModuleDirectory() {
 }
 
 void ModuleDirectory::Register(const std::string& appID, const std::string& libraryPath) {
-  auto module = std::make_unique<Module>();
-  module->path = libraryPath;
-  modules_[appID] = std::move(module);
+  modules_[appID] = Module{libraryPath, nullptr};
 }
 
 void ModuleDirectory::Forget(const std::string& appID) { modules_.erase(appID); }
@@ -36,10 +23,13 @@ void* ModuleDirectory::Resolve(const char* appID, const char* procName) noexcept
   if (appID == nullptr || procName == nullptr) return nullptr;
   auto found = modules_.find(appID);
   if (found == modules_.end()) return nullptr;
-  Module& module = *found->second;
-  if (!module.handle) module.handle.reset(dlopen(module.path.c_str(), RTLD_NOW | RTLD_LOCAL));
-  if (!module.handle) return nullptr;
-  return dlsym(module.handle.get(), procName);
+  Module& module = found->second;
+  try {
+    if (!module.library) module.library = std::make_unique<SharedLibrary>(module.path);
+  } catch (const std::exception&) {
+    return nullptr;  // a module that cannot be loaded answers nothing
+  }
+  return module.library->Find(procName);
 }
 
 void ModuleDirectory::Install(ModuleDirectory* directory) noexcept { g_installedDirectory = directory; }

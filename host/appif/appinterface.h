@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/appif/cvappinterface.h"
+#include "host/appif/shared_library.h"
 
 namespace host {
 
@@ -46,8 +47,11 @@ class ModuleDirectory {
   void Record(Lookup lookup) { lookups_.push_back(std::move(lookup)); }
 
  private:
-  struct Module;
-  std::map<std::string, std::unique_ptr<Module>> modules_;
+  struct Module {
+    std::string path;
+    std::unique_ptr<SharedLibrary> library;  // loaded on first use
+  };
+  std::map<std::string, Module> modules_;
   std::vector<Lookup> lookups_;
 };
 

@@ -13,8 +13,8 @@ ModuleLogs::ModuleLogs(std::vector<std::pair<std::string, std::string>> modules)
 void ModuleLogs::PrintAndClear(std::ostream& out) {
   for (auto& [appID, entry] : modules_) {
     try {
-      if (!entry.library) entry.library = std::make_unique<SharedLibrary>(entry.path);
-    } catch (const LibraryError& failure) {
+      if (!entry.library) entry.library = std::make_unique<host::SharedLibrary>(entry.path);
+    } catch (const host::LibraryError& failure) {
       out << "  module " << appID << ": " << failure.what() << '\n';
       continue;
     }

@@ -24,7 +24,7 @@ class ModuleLogs {
  private:
   struct Entry {
     std::string path;
-    std::unique_ptr<SharedLibrary> library;  // opened on first use
+    std::unique_ptr<host::SharedLibrary> library;  // opened on first use
   };
   std::map<std::string, Entry> modules_;
 };

@@ -1,17 +1,13 @@
-// Nodes by position key, the key under which the library saves a node's state:
-// the node's 1-based position among its siblings first, its top-level
-// ancestor's last, each at least three digits ("002003": the second child of
-// the third root node).
+// Nodes by position key: the key under which the library saves a node's state
+// (pavline::NodeKey; "002003" is the second child of the third root node).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "gui/tree_view.h"
+#include "manager/node_key.h"
 
 namespace corvane {
-
-std::string PositionKey(const gui::TTreeNode& node);
 
 // The node with that key, or null.
 gui::TTreeNode* FindNodeByKey(const gui::TTreeView& tree, std::string_view key);

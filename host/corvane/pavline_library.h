@@ -3,35 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "boundary/records.h"
+#include "host/appif/shared_library.h"
 
 namespace corvane {
-
-class LibraryError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// A shared library opened for the life of the object.
-class SharedLibrary {
- public:
-  // Throws LibraryError with the loader's message when it cannot be loaded.
-  explicit SharedLibrary(const std::string& path);
-  const std::string& Path() const { return path_; }
-  // The address of the symbol, or null.
-  void* Find(const char* symbol) const;
-
- private:
-  struct Closer {
-    void operator()(void* handle) const noexcept;
-  };
-  std::string path_;
-  std::unique_ptr<void, Closer> handle_;
-};
 
 class PavlineLibrary {
  public:
@@ -50,7 +27,7 @@ class PavlineLibrary {
   static std::int32_t Call(pavline::TCVFuncProc entry, const pavline::TCVFrameParam& block);
   pavline::TCVFuncProc Export(const char* name) const;
 
-  SharedLibrary library_;
+  host::SharedLibrary library_;
   pavline::TCVFuncProc load_;
   pavline::TCVFuncProc save_;
   pavline::TCVFuncProc expand_;

@@ -253,7 +253,7 @@ void Session::Print(const Command& command) {
 void Session::RightClick(const Command& command, std::optional<int> entryToPick) {
   gui::TTreeView& tree = TreeOf(command.arguments[0]);
   gui::TTreeNode& node = ShownNode(command.arguments[0], command.arguments[1]);
-  const std::string key = PositionKey(node);
+  const std::string key = pavline::NodeKey(node);
   const std::string caption = node.Text();
   const gui::TPoint point = RowPoint(tree, node);
 
@@ -282,7 +282,7 @@ void Session::DoubleClick(const Command& command) {
   gui::TTreeView& tree = TreeOf(command.arguments[0]);
   gui::TTreeNode& node = ShownNode(command.arguments[0], command.arguments[1]);
   const gui::TPoint point = RowPoint(tree, node);
-  out_ << "  double-click " << PositionKey(node) << " \"" << node.Text() << "\"\n";
+  out_ << "  double-click " << pavline::NodeKey(node) << " \"" << node.Text() << "\"\n";
   // The first press of a double-click selects the node; the handler acts on the selection.
   tree.MouseDown(gui::mbLeft, {}, point.X, point.Y);
   tree.DblClick();
@@ -293,7 +293,7 @@ void Session::Toggle(const Command& command) {
   gui::TTreeView& tree = TreeOf(command.arguments[0]);
   gui::TTreeNode& node = ShownNode(command.arguments[0], command.arguments[1]);
   const gui::TPoint point = RowPoint(tree, node);
-  const std::string key = PositionKey(node);
+  const std::string key = pavline::NodeKey(node);
   gui::TTreeNodes::TWatch watch(tree.Items(), &node);
   tree.ToggleExpanderAt(point.X, point.Y);
   if (watch.Node() == nullptr) {

@@ -25,7 +25,7 @@ namespace corvane {
 
 class Session {
  public:
-  // Throws DatabaseError or LibraryError when the database or the library
+  // Throws DatabaseError or host::LibraryError when the database or the library
   // cannot be set up.
   Session(const SessionConfig& config, std::ostream& out);
   ~Session();

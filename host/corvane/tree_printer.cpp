@@ -41,7 +41,7 @@ void PrintTree(std::ostream& out, const gui::TTreeView& tree, TreeScope scope) {
   std::size_t keyWidth = 0;
   for (const gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
     if (!InScope(*node, scope)) continue;
-    rows.emplace_back(PositionKey(*node), node);
+    rows.emplace_back(pavline::NodeKey(*node), node);
     keyWidth = std::max(keyWidth, rows.back().first.size());
   }
   out << "  " << tree.Items().Count() << " nodes, " << rows.size()

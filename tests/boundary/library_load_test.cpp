@@ -1,4 +1,5 @@
 // Loading and unloading libPavline.so in a host process.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <sstream>

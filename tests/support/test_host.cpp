@@ -31,17 +31,6 @@ pavline::TCVFrameParam TestHost::Block(pavline::TSlotInt value, void* object, co
   return block;
 }
 
-LoadedLibrary::LoadedLibrary(const std::string& path, int flags) : handle_(dlopen(path.c_str(), flags)) {
-  if (handle_ == nullptr) throw std::runtime_error(std::string("cannot load ") + path + ": " + dlerror());
-}
-
-LoadedLibrary::~LoadedLibrary() { Close(); }
-
-void LoadedLibrary::Close() {
-  if (handle_ != nullptr) dlclose(handle_);
-  handle_ = nullptr;
-}
-
 RecordingModuleState& RecordingModule() {
   static LoadedLibrary module(PVTEST_RECORDING_MODULE);
   return *module.Symbol<RecordingModuleStateProc>(kRecordingModuleStateSymbol)();

@@ -3,15 +3,13 @@
 // CVGetAppInterface consults.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "boundary/records.h"
 #include "gui/application.h"
 #include "host/appif/appinterface.h"
+#include "host/appif/shared_library.h"
 #include "tests/support/recording_module.h"
 
 namespace pvtest {
@@ -39,26 +37,8 @@ class TestHost {
   gui::TScreen* screen_ = nullptr;  // owned by the application object
 };
 
-// A shared library opened for the life of the object.
-class LoadedLibrary {
- public:
-  explicit LoadedLibrary(const std::string& path, int flags = RTLD_NOW | RTLD_LOCAL);
-  ~LoadedLibrary();
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-
-  template <class T>
-  T Symbol(const char* name) const {
-    void* address = dlsym(handle_, name);
-    if (address == nullptr) throw std::runtime_error(std::string("missing symbol ") + name);
-    return reinterpret_cast<T>(address);
-  }
-  void* Handle() const { return handle_; }
-  void Close();
-
- private:
-  void* handle_ = nullptr;
-};
+// Libraries the tests load by path.
+using LoadedLibrary = host::SharedLibrary;
 
 // The recording module, loaded once more (the directory's own handle keeps it
 // in memory) so the test can reach its state.
