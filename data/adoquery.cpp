@@ -73,6 +73,18 @@ void TADOQuery::Close() {
   eof_ = true;
 }
 
+void TADOQuery::OpenSQL(std::string sql) {
+  Close();
+  SetSQL(std::move(sql));
+  Open();
+}
+
+void TADOQuery::ExecSQL(std::string sql) {
+  Close();
+  SetSQL(std::move(sql));
+  ExecSQL();
+}
+
 bool TADOQuery::IsEmpty() const {
   CheckActive("IsEmpty");
   return result_.RowCount() == 0;

@@ -41,6 +41,10 @@ class TADOQuery : public gui::TComponent {
   void ExecSQL();
   // Drops the buffered rows.  Does nothing on a closed query.
   void Close();
+  // How every statement is run: the query is closed and given the new text,
+  // then opened (OpenSQL) or executed (ExecSQL).
+  void OpenSQL(std::string sql);
+  void ExecSQL(std::string sql);
   bool Active() const { return active_; }
 
   // The navigation of a classic data set: `Next` on the last row sets Eof and

@@ -32,9 +32,7 @@ void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
     }
 
     TADOQuery& query = BaseQry();
-    query.Close();
-    query.SetSQL(ExecuteQuerySQL(typeCode));
-    query.Open();
+    query.OpenSQL(ExecuteQuerySQL(typeCode));
 
     const std::string command = std::string(kExecuteCommandPrefix) + std::to_string(execNo);
     std::string appID = kFallbackExecuteAppID;

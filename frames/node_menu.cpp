@@ -47,9 +47,7 @@ bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
   if (record == nullptr || node->Owner() != &TvCommon().Items()) return false;
   try {
     TADOQuery& query = BaseQry();
-    query.Close();
-    query.SetSQL(MenuQuerySQL(SharedStringView(record->TypeID)));
-    query.Open();
+    query.OpenSQL(MenuQuerySQL(SharedStringView(record->TypeID)));
 
     gui::TTBPopupMenu& menu = TBPopMenu();
     menu.Clear();

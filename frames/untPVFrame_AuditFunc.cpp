@@ -48,13 +48,9 @@ bool AddAuditFuncBranch(TPVBaseFrame* frame, gui::TTreeView* tree, std::string_v
   if (frame == nullptr || tree == nullptr) return false;
   try {
     TADOQuery& query = frame->BaseQry();
-    query.Close();
-    query.SetSQL(NodeTypeQuerySQL(typeCode));
-    query.Open();
+    query.OpenSQL(NodeTypeQuerySQL(typeCode));
     const std::string caption = query.IsEmpty() ? std::string() : query.FieldByName("ntiTypeName").AsString();
-    query.Close();
-    query.SetSQL(AuditFuncQuerySQL(typeCode));
-    query.Open();
+    query.OpenSQL(AuditFuncQuerySQL(typeCode));
 
     // The branch becomes the last top-level node (the only one of an empty tree).
     gui::TTreeNodes& nodes = tree->Items();

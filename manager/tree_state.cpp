@@ -59,12 +59,10 @@ TPVBaseFrame* FrameInPanel(const void* panel) {
 
 bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) noexcept {
   try {
-    query.Close();
-    query.SetSQL(sql);
     if (open)
-      query.Open();
+      query.OpenSQL(sql);
     else
-      query.ExecSQL();
+      query.ExecSQL(sql);
     return true;
   } catch (...) {
     return false;

@@ -93,9 +93,7 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
 bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info) {
   auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
   if (tree == nullptr) throw std::invalid_argument("slot 5 holds no tree view");
-  query_->Close();
-  query_->SetSQL(BindingQuerySQL(info.Text.view()));
-  query_->Open();
+  query_->OpenSQL(BindingQuerySQL(info.Text.view()));
   if (query_->IsEmpty()) return false;
   const std::string appID = query_->FieldByName("fcAppID").AsString();
   const std::int32_t param = query_->FieldByName("fcParam").AsInteger();

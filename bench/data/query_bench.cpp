@@ -74,20 +74,13 @@ void BM_SqliteStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteStep)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Runs the read statement afresh, as the library's callers run a statement.
-void Reopen(pavline::TADOQuery& query) {
-  query.Close();
-  query.SetSQL(kReadStatement);
-  query.Open();
-}
-
 // The same statement opened by a query: every row buffered on the client.
 void BM_QueryOpen(benchmark::State& state) {
   BenchDatabase database(static_cast<int>(state.range(0)));
   pavline::TADOQuery query(nullptr);
   query.SetConnection(&database.Connection());
   for (auto _ : state) {
-    Reopen(query);
+    query.OpenSQL(kReadStatement);
     benchmark::DoNotOptimize(query.RecordCount());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -100,7 +93,7 @@ void BM_QueryOpenAndRead(benchmark::State& state) {
   pavline::TADOQuery query(nullptr);
   query.SetConnection(&database.Connection());
   for (auto _ : state) {
-    Reopen(query);
+    query.OpenSQL(kReadStatement);
     const auto frmID = query.FieldByName("frmID");
     const auto nodeID = query.FieldByName("NodeID");
     std::int64_t sum = 0;

@@ -44,16 +44,10 @@ class EngineQueryTest : public EngineTest {
 
   pavline::TADOQuery& Query() { return *query_; }
   pavline::TADOQuery& Open(const std::string& sql) {
-    query_->Close();
-    query_->SetSQL(sql);
-    query_->Open();
+    query_->OpenSQL(sql);
     return *query_;
   }
-  void Exec(const std::string& sql) {
-    query_->Close();
-    query_->SetSQL(sql);
-    query_->ExecSQL();
-  }
+  void Exec(const std::string& sql) { query_->ExecSQL(sql); }
 
  private:
   gui::TComponent owner_{nullptr};
