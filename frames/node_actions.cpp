@@ -5,7 +5,7 @@
 
 #include "boundary/host_interface.h"
 #include "data/sqltext.h"
-#include "frames/node_record.h"
+#include "boundary/node_record.h"
 #include "frames/untPVBaseFrame.h"
 
 namespace pavline {

@@ -1,7 +1,7 @@
 // The operations behind the host's expand, level and clear calls.  Each walk
 // counts the nodes once and takes the node at each position anew, so nodes a
 // lazy fill adds during the walk are visited in their turn.
-#include "frames/node_record.h"
+#include "boundary/node_record.h"
 #include "frames/untPVBaseFrame.h"
 
 namespace pavline {
@@ -33,11 +33,9 @@ int GetMaxLevel(TPVBaseFrame& frame) {
 }
 
 int ClearNodes(TPVBaseFrame& frame) {
-  gui::TTreeNodes& nodes = frame.TvCommon().Items();
   try {
-    const int count = nodes.Count();
-    for (int position = 0; position < count; ++position) ReleaseNodeRecord(*nodes.Item(position));
-    nodes.Clear();
+    ReleaseTreeRecords(frame.TvCommon());
+    frame.TvCommon().Items().Clear();
   } catch (...) {
     // The nodes stay when their records could not all be released: removing
     // them would lose the records that are left.

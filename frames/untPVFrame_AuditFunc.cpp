@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/sqltext.h"
-#include "frames/node_record.h"
+#include "boundary/node_record.h"
 
 namespace pavline {
 namespace {

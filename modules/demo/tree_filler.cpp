@@ -1,19 +1,12 @@
 #include "modules/demo/tree_filler.h"
 
-#include <memory>
-
-#include "boundary/records.h"
+#include "boundary/node_record.h"
 
 namespace pvdemo {
 namespace {
 
-struct RecordReleaser {
-  void operator()(pavline::TPVTreeDataInfo* record) const noexcept { pavline::ReleaseTreeDataInfo(record); }
-};
-using OwnedRecord = std::unique_ptr<pavline::TPVTreeDataInfo, RecordReleaser>;
-
-OwnedRecord NewRecord(const DemoItem& item, int kind) {
-  OwnedRecord record(pavline::AllocateTreeDataInfo());
+pavline::TTreeDataInfoPtr NewRecord(const DemoItem& item, int kind) {
+  pavline::TTreeDataInfoPtr record(pavline::AllocateTreeDataInfo());
   pavline::SharedStringAssign(record->ItemID, item.itemID);
   pavline::SharedStringAssign(record->TypeID, item.typeID);
   pavline::SharedStringAssign(record->ModText1, item.parentID);
@@ -25,24 +18,13 @@ OwnedRecord NewRecord(const DemoItem& item, int kind) {
 
 bool IsPlaceholder(const gui::TTreeNode& node) { return node.Text().empty(); }
 
-void ReleaseRecordOf(gui::TTreeNode& node) {
-  pavline::ReleaseTreeDataInfo(static_cast<pavline::TPVTreeDataInfo*>(node.Data()));
-  node.SetData(nullptr);
-}
-
-// The node's record and those of all its descendants.
-void ReleaseSubtreeRecords(gui::TTreeNode& node) {
-  ReleaseRecordOf(node);
-  for (int index = 0; index < node.Count(); ++index) ReleaseSubtreeRecords(*node.Item(index));
-}
-
 }  // namespace
 
 int AddItems(gui::TTreeView& tree, gui::TTreeNode* parent, const DemoItems& items, std::string_view parentID,
              int kind) {
   int added = 0;
   for (const DemoItem& item : items.ChildrenOf(parentID)) {
-    OwnedRecord record = NewRecord(item, kind);
+    pavline::TTreeDataInfoPtr record = NewRecord(item, kind);
     gui::TTreeNode* node = tree.Items().AddChildObject(parent, item.caption, record.get());
     record.release();  // the node carries it now
     node->SetImageIndex(item.imageIndex);
@@ -64,7 +46,7 @@ int RemovePlaceholders(gui::TTreeNode& node) {
   for (int index = node.Count() - 1; index >= 0; --index) {
     gui::TTreeNode* child = node.Item(index);
     if (!IsPlaceholder(*child)) continue;
-    ReleaseSubtreeRecords(*child);
+    pavline::ReleaseSubtreeRecords(*child);
     child->Delete();
     ++removed;
   }
@@ -72,8 +54,7 @@ int RemovePlaceholders(gui::TTreeNode& node) {
 }
 
 void ClearTree(gui::TTreeView& tree) {
-  for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext())
-    ReleaseRecordOf(*node);
+  pavline::ReleaseTreeRecords(tree);
   tree.Items().Clear();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary/node_record.h"
 #include "boundary/records.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
@@ -62,8 +63,7 @@ class DemoModule : public pvtest::EngineTest {
   void TearDown() override {
     // The library's part when it clears a tree: release every record.
     if (tree_ != nullptr) {
-      for (gui::TTreeNode* node = tree_->Items().GetFirstNode(); node != nullptr; node = node->GetNext())
-        pavline::ReleaseTreeDataInfo(static_cast<TPVTreeDataInfo*>(node->Data()));
+      pavline::ReleaseTreeRecords(*tree_);
       tree_->Items().Clear();
       if (!IsSkipped()) {
         EXPECT_EQ(CVShareLiveBlocks(), heapBlocksAtStart_);

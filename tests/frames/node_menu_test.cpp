@@ -2,7 +2,7 @@
 // press, opened at the mouse, and a pick handed to the entry's module.
 #include <gmock/gmock.h>
 
-#include "frames/node_record.h"
+#include "boundary/node_record.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "host/platform/cvplatformapi.h"
 #include "tests/frames/frame_fixture.h"

@@ -1,5 +1,6 @@
 #include "tests/manager/manager_fixture.h"
 
+#include "boundary/node_record.h"
 #include "boundary/records.h"
 #include "gui/application.h"
 
@@ -46,11 +47,7 @@ gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& pat
 
 
 void ReleaseTree(gui::TTreeView& tree) {
-  for (int position = 0; position < tree.Items().Count(); ++position) {
-    gui::TTreeNode* node = tree.Items().Item(position);
-    pavline::ReleaseTreeDataInfo(static_cast<pavline::TPVTreeDataInfo*>(node->Data()));
-    node->SetData(nullptr);
-  }
+  pavline::ReleaseTreeRecords(tree);
   tree.Items().Clear();
 }
 

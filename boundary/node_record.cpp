@@ -1,4 +1,4 @@
-#include "frames/node_record.h"
+#include "boundary/node_record.h"
 
 namespace pavline {
 
@@ -21,6 +21,11 @@ void ReleaseSubtreeRecords(gui::TTreeNode& top) noexcept {
     while (node != &top && node->getNextSibling() == nullptr) node = node->Parent();
     node = node == &top ? nullptr : node->getNextSibling();
   }
+}
+
+void ReleaseTreeRecords(gui::TTreeView& tree) noexcept {
+  for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext())
+    ReleaseNodeRecord(*node);
 }
 
 }  // namespace pavline

@@ -1,5 +1,5 @@
-// The tree node record in a node's data pointer, as the frames read, create
-// and release it.
+// The tree node record in a node's data pointer, as the library and the
+// application modules read, create and release it.
 #pragma once
 
 #include <memory>
@@ -26,5 +26,9 @@ void ReleaseNodeRecord(gui::TTreeNode& node) noexcept;
 
 // The same for `top` and every node below it.
 void ReleaseSubtreeRecords(gui::TTreeNode& top) noexcept;
+
+// The same for every node of the tree, as before the tree is cleared: the tree
+// view never releases a record itself.
+void ReleaseTreeRecords(gui::TTreeView& tree) noexcept;
 
 }  // namespace pavline
