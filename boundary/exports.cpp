@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "boundary/host_environment.h"
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "gui/application.h"
 #include "gui/component.h"
 #include "gui/control.h"

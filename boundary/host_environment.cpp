@@ -1,7 +1,7 @@
 #include "boundary/host_environment.h"
 
 #include "gui/application.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace pavline {
 namespace {

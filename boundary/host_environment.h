@@ -4,7 +4,7 @@
 // ones to put back at unload.
 #pragma once
 
-#include "boundary/records.h"
+#include "abi/records.h"
 
 namespace pavline {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace pavline {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "boundary/records.h"
-#include "host/appif/cvappinterface.h"
-#include "host/platform/cvplatformapi.h"
+#include "abi/records.h"
+#include "abi/cvappinterface.h"
+#include "abi/cvplatformapi.h"
 
 namespace pavline {
 

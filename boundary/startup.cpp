@@ -6,7 +6,7 @@
 #include "boundary/host_environment.h"
 #include "boundary/host_interface.h"
 #include "gui/application.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace pavline {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/connection.h"
+#include "abi/connection.h"
 #include "data/field.h"
 #include "gui/component.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "data/adoquery.h"
-#include "data/connection.h"
+#include "abi/connection.h"
 
 namespace pavline {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/dbresult.h"
+#include "abi/dbresult.h"
 
 namespace pavline {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "data/dbresult.h"
+#include "abi/dbresult.h"
 
 namespace pavline {
 

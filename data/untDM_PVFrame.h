@@ -1,7 +1,7 @@
 // The data module: the library's single holder of the host's database connection.
 #pragma once
 
-#include "data/connection.h"
+#include "abi/connection.h"
 #include "gui/component.h"
 
 // Exported by the host's connection library (libZIVIVodOVU.so): the host's

@@ -5,7 +5,7 @@
 
 #include "boundary/host_interface.h"
 #include "data/sqltext.h"
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
 
 namespace pavline {

@@ -1,7 +1,7 @@
 // The operations behind the host's expand, level and clear calls.  Each walk
 // counts the nodes once and takes the node at each position anew, so nodes a
 // lazy fill adds during the walk are visited in their turn.
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
 
 namespace pavline {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/sqltext.h"
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 
 namespace pavline {
 namespace {

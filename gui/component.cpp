@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace gui {
 

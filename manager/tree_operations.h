@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "frames/untPVBaseFrame.h"
 
 namespace pavline {

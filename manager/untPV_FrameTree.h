@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "data/adoquery.h"
 #include "gui/component.h"
 #include "gui/tree_view.h"

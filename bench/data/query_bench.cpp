@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/adoquery.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 
 namespace {
 

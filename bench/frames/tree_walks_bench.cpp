@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "gui/application.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "host/appif/cvappinterface.h"
+#include "abi/cvappinterface.h"
 #include "host/appif/shared_library.h"
 
 namespace host {

@@ -1,7 +1,7 @@
 #include "host/corvane/host_database.h"
 
 #include "host/corvane/embedded_files.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 
 namespace corvane {
 

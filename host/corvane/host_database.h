@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/connection.h"
+#include "abi/connection.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #include "host/corvane/host_objects.h"
 
 #include "gui/component.h"
-#include "host/platform/cvplatformapi.h"
+#include "abi/cvplatformapi.h"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "host/appif/shared_library.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 
 #include "gui/errors.h"
 #include "host/corvane/node_keys.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace corvane {
 namespace {

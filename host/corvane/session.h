@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "host/appif/appinterface.h"
 #include "host/corvane/command_line.h"
 #include "host/corvane/host_database.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "boundary/records.h"
-#include "boundary/sharedstring.h"
+#include "abi/records.h"
+#include "abi/sharedstring.h"
 #include "host/corvane/node_keys.h"
 
 namespace corvane {

@@ -3,7 +3,7 @@
 
 #include "host/dbconn/connection_string.h"
 #include "host/dbconn/sqlite_connection.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 #ifdef PAVLINE_HAVE_POSTGRES
 #include "host/dbconn/postgres_connection.h"
 #endif

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/connection.h"
+#include "abi/connection.h"
 
 namespace host {
 

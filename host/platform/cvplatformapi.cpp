@@ -1,4 +1,4 @@
-#include "cvplatformapi.h"
+#include "abi/cvplatformapi.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "gui/tree_view.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 #include "modules/demo/call_log.h"
 #include "modules/demo/demo_items.h"
 #include "modules/demo/demo_module.h"

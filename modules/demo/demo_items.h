@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/connection.h"
+#include "abi/connection.h"
 
 namespace pvdemo {
 

@@ -9,7 +9,7 @@
 
 #include "gui/application.h"
 #include "gui/component.h"
-#include "host/platform/cvplatformapi.h"
+#include "abi/cvplatformapi.h"
 #include "modules/demo/known_trees.h"
 
 namespace pvdemo {

@@ -1,6 +1,6 @@
 #include "modules/demo/tree_filler.h"
 
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 
 namespace pvdemo {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 #include "tests/support/test_host.h"
 
 namespace {

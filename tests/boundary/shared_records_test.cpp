@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "boundary/records.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/records.h"
+#include "abi/cvsharemem.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "data/connection.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/connection.h"
+#include "abi/zivivodovu.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "boundary/node_record.h"
-#include "boundary/records.h"
+#include "kit/node_record.h"
+#include "abi/records.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
-#include "host/dbconn/zivivodovu.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/zivivodovu.h"
+#include "abi/cvsharemem.h"
 #include "modules/demo/demo_module.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/test_host.h"

@@ -8,7 +8,7 @@
 
 #include "data/adoquery.h"
 #include "data/sqltext.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 #include "tests/support/engine_test.h"
 
 namespace {

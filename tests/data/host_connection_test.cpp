@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "data/connection.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/connection.h"
+#include "abi/zivivodovu.h"
 #include "tests/support/engine_test.h"
 
 namespace {

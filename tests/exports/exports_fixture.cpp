@@ -1,6 +1,6 @@
 #include "tests/exports/exports_fixture.h"
 
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace pvtest {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
 #include "tests/support/test_database.h"

@@ -1,7 +1,7 @@
 // The five exports end to end: a host process that knows only their names.
 #include "gui/application.h"
 #include "gui/popup_menu.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 #include "tests/exports/exports_fixture.h"
 
 namespace pvtest {

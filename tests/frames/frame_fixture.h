@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "data/untDM_PVFrame.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/forms.h"

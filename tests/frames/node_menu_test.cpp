@@ -2,9 +2,9 @@
 // press, opened at the mouse, and a pick handed to the entry's module.
 #include <gmock/gmock.h>
 
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 #include "frames/untPVFrame_QueryTree.h"
-#include "host/platform/cvplatformapi.h"
+#include "abi/cvplatformapi.h"
 #include "tests/frames/frame_fixture.h"
 
 namespace pvtest {

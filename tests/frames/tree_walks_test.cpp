@@ -2,7 +2,7 @@
 // last sibling at a level.
 #include <gmock/gmock.h>
 
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "gui/errors.h"
 #include "tests/frames/frame_fixture.h"

@@ -7,7 +7,7 @@
 #include "gui/forms.h"
 #include "gui/image_list.h"
 #include "gui/tree_view.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace gui {
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/manager/manager_fixture.h"
 
-#include "boundary/node_record.h"
-#include "boundary/records.h"
+#include "kit/node_record.h"
+#include "abi/records.h"
 #include "gui/application.h"
 
 namespace pvtest {

@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "data/sqltext.h"
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "frames/untPVFrame_SubjectTree.h"

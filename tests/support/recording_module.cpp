@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/dbconn/zivivodovu.h"
+#include "abi/zivivodovu.h"
 
 namespace pvtest {
 namespace {

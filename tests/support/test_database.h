@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "data/connection.h"
+#include "abi/connection.h"
 
 namespace pvtest {
 

@@ -1,6 +1,6 @@
 #include "tests/support/test_host.h"
 
-#include "host/platform/cvplatformapi.h"
+#include "abi/cvplatformapi.h"
 
 namespace pvtest {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "gui/application.h"
 #include "host/appif/appinterface.h"
 #include "host/appif/shared_library.h"

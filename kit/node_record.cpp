@@ -1,4 +1,4 @@
-#include "boundary/node_record.h"
+#include "kit/node_record.h"
 
 namespace pavline {
 

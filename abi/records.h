@@ -6,13 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "boundary/sharedstring.h"
-
-#if defined(__i386__)
-#define PV_STDCALL __attribute__((stdcall))
-#else
-#define PV_STDCALL
-#endif
+#include "abi/sharedstring.h"
+#include "abi/stdcall.h"
 
 namespace pavline {
 

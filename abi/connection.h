@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "data/dbresult.h"
+#include "abi/dbresult.h"
 
 namespace pavline {
 

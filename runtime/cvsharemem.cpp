@@ -1,4 +1,4 @@
-#include "cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 #include <atomic>
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 #include "gui/tree_view.h"
 
 namespace pavline {

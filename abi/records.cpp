@@ -1,9 +1,9 @@
-#include "boundary/records.h"
+#include "abi/records.h"
 
 #include <cstring>
 #include <new>
 
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace pavline {
 

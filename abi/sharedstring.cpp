@@ -1,4 +1,4 @@
-#include "boundary/sharedstring.h"
+#include "abi/sharedstring.h"
 
 #include <atomic>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace pavline {
 namespace {

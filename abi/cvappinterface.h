@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "boundary/records.h"
+#include "abi/records.h"
 
 extern "C" {
 // Null when the ID names no module, the module cannot be loaded or lacks the
