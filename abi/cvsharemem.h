@@ -14,11 +14,10 @@ extern "C" {
 #define CV_RUNTIME_API __attribute__((visibility("default")))
 
 // ---- Shared heap -------------------------------------------------------------
-// Blocks may be released or resized by a module other than the one that
-// allocated them.  A null block is ignored by CVShareFree.
+// Blocks may be released by a module other than the one that allocated them.
+// A null block is ignored by CVShareFree.
 CV_RUNTIME_API void* CVShareAlloc(size_t size);
 CV_RUNTIME_API void CVShareFree(void* block);
-CV_RUNTIME_API void* CVShareRealloc(void* block, size_t size);
 CV_RUNTIME_API size_t CVShareLiveBlocks(void);
 CV_RUNTIME_API size_t CVShareLiveBytes(void);
 

@@ -26,6 +26,19 @@ struct TCVFrameParam {
   const char* Text = nullptr;     // slot 6: form ID, level or operation code
 };
 
+// The GUI objects that every block carries in slots 0 to 2.
+struct THostObjects {
+  void* HintWinClass = nullptr;
+  void* Application = nullptr;
+  void* Screen = nullptr;
+};
+
+// A block of the host's objects and a call's own slots 3 to 6.
+constexpr TCVFrameParam MakeFrameParam(const THostObjects& host, const char* appID, TSlotInt value, void* object,
+                                       const char* text) {
+  return {host.HintWinClass, host.Application, host.Screen, appID, value, object, text};
+}
+
 // The library's own copy of a received block: slot 6 is held as a string the
 // library owns, so it stays valid for the whole operation.
 struct TCVFrameInfo {

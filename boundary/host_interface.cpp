@@ -30,15 +30,8 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
 }
 
 TCVFrameParam MakeNodeCallRecord(const char* appID, std::int32_t param, void* node, const char* command) {
-  TCVFrameParam record;
-  record.HintWinClass = CVGetHintWinClass();
-  record.Application = CVGetApplication();
-  record.Screen = CVGetScreen();
-  record.AppID = TextOrEmpty(appID);
-  record.Value = param;
-  record.Object = node;
-  record.Text = command;
-  return record;
+  return MakeFrameParam({CVGetHintWinClass(), CVGetApplication(), CVGetScreen()}, TextOrEmpty(appID), param, node,
+                        command);
 }
 
 }  // namespace pavline

@@ -2,18 +2,6 @@
 
 namespace pavline {
 
-std::string QuotedStr(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  for (char c : text) {
-    if (c == '\'') quoted += '\'';
-    quoted += c;
-  }
-  quoted += '\'';
-  return quoted;
-}
-
 std::string MenuQuerySQL(std::string_view typeCode) {
   return "select a.*, b.* from CV_PVFuncAssToType as a right join  CV_PVFuncList as b on a.fcID = "
          "b.fcID where a.ntiTypeID =" +

@@ -10,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace pavline {
+#include "kit/quoted_str.h"
 
-// The text as an SQL string literal: single quotes around it, each single
-// quote inside doubled.
-std::string QuotedStr(std::string_view text);
+namespace pavline {
 
 // Context menu of a node: the visible assignments of the type that have a
 // matching function, in menu order.

@@ -32,14 +32,6 @@ bool IsStepNode(const gui::TTreeNode& node) {
   return record != nullptr && SharedStringView(record->TypeID) == kStepNodeTypeCode;
 }
 
-// The node that follows `node`'s subtree in depth-first order, or null.
-gui::TTreeNode* NextAfterSubtree(const gui::TTreeNode& node) {
-  for (const gui::TTreeNode* up = &node; up != nullptr; up = up->Parent()) {
-    if (gui::TTreeNode* next = up->getNextSibling()) return next;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 TPVFrame_AuditFunc::TPVFrame_AuditFunc(gui::TComponent* owner) : TPVTreeFrame(owner, kAuditFuncDescription) {}
@@ -88,7 +80,7 @@ bool RemoveStepNodes(gui::TTreeView* tree) {
         continue;
       }
       steps.push_back(node);
-      node = NextAfterSubtree(*node);
+      node = node->GetNextSkipChildren();
     }
     // No other part reaches these records once the nodes are gone.
     for (gui::TTreeNode* step : steps) ReleaseSubtreeRecords(*step);

@@ -1,6 +1,7 @@
 #include "gui/component.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "abi/cvsharemem.h"
 
@@ -61,6 +62,7 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
   if (destroying_) return;
   destroying_ = true;
+  assert(CVIsLiveObject(RegistryKey(this)) && "a component is registered from construction to destruction");
   CVUnregisterObject(RegistryKey(this));
 }
 
@@ -118,12 +120,15 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::AttachOwned(TComponent* component) {
+  assert(component->owner_ == nullptr && "a component has one owner at a time");
+  assert(std::find(components_.begin(), components_.end(), component) == components_.end());
   components_.push_back(component);
   component->owner_ = this;
   Notification(component, opInsert);
 }
 
 void TComponent::DetachOwned(TComponent* component) {
+  assert(component->owner_ == this && "only the owner's list holds a component");
   Notification(component, opRemove);
   Erase(components_, component);
   component->owner_ = nullptr;

@@ -1,3 +1,4 @@
+#include <cassert>
 #include <string>
 
 #include "gui/tree_view.h"
@@ -27,19 +28,16 @@ void TTreeNode::SetExpanded(bool expanded) {
   }
 }
 
-void TTreeNode::Expand(bool recurse) {
+void TTreeNode::Expand(bool recurse) { ChangeExpansion(true, recurse); }
+
+void TTreeNode::Collapse(bool recurse) { ChangeExpansion(false, recurse); }
+
+void TTreeNode::ChangeExpansion(bool expand, bool recurse) {
   TTreeNodes::TWatch self(*owner_, this);
-  TreeView()->ExpandNode(this);
+  SetExpanded(expand);
   if (!recurse || self.Node() == nullptr) return;
   // Handlers may add or delete children on the way; the bound is re-read.
-  for (int i = 0; self.Node() != nullptr && i < Count(); ++i) Item(i)->Expand(true);
-}
-
-void TTreeNode::Collapse(bool recurse) {
-  TTreeNodes::TWatch self(*owner_, this);
-  TreeView()->CollapseNode(this);
-  if (!recurse || self.Node() == nullptr) return;
-  for (int i = 0; self.Node() != nullptr && i < Count(); ++i) Item(i)->Collapse(true);
+  for (int i = 0; self.Node() != nullptr && i < Count(); ++i) Item(i)->ChangeExpansion(expand, true);
 }
 
 bool TTreeNode::Selected() const { return TreeView()->Selected() == this; }
@@ -60,6 +58,7 @@ TTreeNode* TTreeNode::GetLastChild() const { return children_.empty() ? nullptr 
 
 int TTreeNode::Index() const {
   if (parent_ != nullptr && static_cast<std::size_t>(index_) >= parent_->staleIndexFrom_) parent_->RenumberChildren();
+  assert(parent_ == nullptr || parent_->children_[static_cast<std::size_t>(index_)].get() == this);
   return index_;
 }
 
@@ -85,7 +84,10 @@ TTreeNode* TTreeNode::getPrevSibling() const {
 }
 
 TTreeNode* TTreeNode::GetNext() const {
-  if (!children_.empty()) return children_.front().get();
+  return !children_.empty() ? children_.front().get() : GetNextSkipChildren();
+}
+
+TTreeNode* TTreeNode::GetNextSkipChildren() const {
   for (const TTreeNode* node = this; node->level_ >= 0; node = node->parent_) {
     if (TTreeNode* sibling = node->getNextSibling()) return sibling;
   }
@@ -100,11 +102,7 @@ TTreeNode* TTreeNode::GetPrev() const {
 }
 
 TTreeNode* TTreeNode::GetNextVisible() const {
-  if (Expanded()) return children_.front().get();
-  for (const TTreeNode* node = this; node->level_ >= 0; node = node->parent_) {
-    if (TTreeNode* sibling = node->getNextSibling()) return sibling;
-  }
-  return nullptr;
+  return Expanded() ? children_.front().get() : GetNextSkipChildren();
 }
 
 bool TTreeNode::IsVisible() const {

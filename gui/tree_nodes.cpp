@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cassert>
 #include <string>
 
+#include "gui/scope_exit.h"
 #include "gui/tree_view.h"
 
 namespace gui {
@@ -42,6 +44,7 @@ TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
                      std::to_string(Count()) + ")");
   }
   if (cacheNode_ != nullptr) {
+    assert(cacheIndex_ >= 0 && cacheIndex_ < Count() && cacheNode_->owner_ == this);
     if (absoluteIndex == cacheIndex_) return cacheNode_;
     TTreeNode* neighbour = nullptr;
     if (absoluteIndex == cacheIndex_ + 1) neighbour = cacheNode_->GetNext();
@@ -73,8 +76,7 @@ TTreeNode* TTreeNodes::Locate(int absoluteIndex) const {
       position += 1;
     } else {
       position += node->subtreeSize_;
-      while (node->getNextSibling() == nullptr) node = node->parent_;
-      node = node->getNextSibling();
+      node = node->GetNextSkipChildren();
     }
   }
   return node;
@@ -156,38 +158,36 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
   std::vector<TTreeNode*> parents;
   std::vector<std::unique_ptr<TTreeNode>> released;
   int removedCount = 0;
-  try {
-    for (TTreeNode* node : nodes)
-      if (node != nullptr) node->batchMark_ = TMark::Given;
-    for (TTreeNode* node : nodes) {
-      if (node == nullptr || node->batchMark_ != TMark::Given) continue;  // a repeat, or settled
-      const std::size_t climbStart = touched.size();
-      bool givenAbove = false;
-      for (TTreeNode* step = node->parent_; step != nullptr; step = step->parent_) {
-        const TMark mark = step->batchMark_;
-        if (mark == TMark::Given || mark == TMark::Outermost || mark == TMark::GivenAbove) {
-          givenAbove = true;
-          break;
-        }
-        if (mark == TMark::ClearAbove) break;
-        touched.push_back(step);
+  // Until the tree changes, a failure (an allocation) leaves no node marked.
+  TScopeExit unmarkOnFailure(unmark);
+  for (TTreeNode* node : nodes)
+    if (node != nullptr) node->batchMark_ = TMark::Given;
+  for (TTreeNode* node : nodes) {
+    if (node == nullptr || node->batchMark_ != TMark::Given) continue;  // a repeat, or settled
+    const std::size_t climbStart = touched.size();
+    bool givenAbove = false;
+    for (TTreeNode* step = node->parent_; step != nullptr; step = step->parent_) {
+      const TMark mark = step->batchMark_;
+      if (mark == TMark::Given || mark == TMark::Outermost || mark == TMark::GivenAbove) {
+        givenAbove = true;
+        break;
       }
-      for (std::size_t i = climbStart; i < touched.size(); ++i)
-        touched[i]->batchMark_ = givenAbove ? TMark::GivenAbove : TMark::ClearAbove;
-      node->batchMark_ = givenAbove ? TMark::GivenAbove : TMark::Outermost;
-      if (!givenAbove) outermost.push_back(node);
+      if (mark == TMark::ClearAbove) break;
+      touched.push_back(step);
     }
-    for (const TTreeNode* node : outermost) {
-      removedCount += SubtreeSize(node);
-      parents.push_back(node->parent_);
-    }
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    released.reserve(outermost.size());
-  } catch (...) {
-    unmark();
-    throw;
+    for (std::size_t i = climbStart; i < touched.size(); ++i)
+      touched[i]->batchMark_ = givenAbove ? TMark::GivenAbove : TMark::ClearAbove;
+    node->batchMark_ = givenAbove ? TMark::GivenAbove : TMark::Outermost;
+    if (!givenAbove) outermost.push_back(node);
   }
+  for (const TTreeNode* node : outermost) {
+    removedCount += SubtreeSize(node);
+    parents.push_back(node->parent_);
+  }
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  released.reserve(outermost.size());
+  unmarkOnFailure.Release();
   if (outermost.empty()) return;
 
   // From here on nothing allocates: the tree changes completely.
@@ -219,6 +219,11 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
   // The ancestors that stay lose their marks; `released` then takes the rest.
   for (TTreeNode* node : touched)
     if (node->batchMark_ == TMark::ClearAbove) node->batchMark_ = TMark::None;
+#ifndef NDEBUG
+  // Every node that stays is unmarked for the next batch.
+  for (const TTreeNode* parent : parents)
+    for (const auto& child : parent->children_) assert(child->batchMark_ == TMark::None);
+#endif
 }
 
 void TTreeNodes::Clear() {
@@ -251,6 +256,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string t
   if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
   ++count_;
   MarkSizesStale(parent);
+  assert(root_->sizeStale_ && "a structural change leaves the sizes up to the root stale");
   NoteInserted(node);
   return node;
 }
@@ -266,10 +272,12 @@ void TTreeNodes::RemoveNode(TTreeNode* node) {
   TTreeNode* parent = node->parent_;
   auto& siblings = parent->children_;
   const auto position = static_cast<std::size_t>(node->Index());
+  assert(siblings[position].get() == node);
   std::unique_ptr<TTreeNode> doomed = std::move(siblings[position]);
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
   if (position < siblings.size()) parent->ChildrenShiftedFrom(position);
   count_ -= size;
+  assert(count_ >= 0);
   MarkSizesStale(parent);
   if (siblings.empty()) parent->expanded_ = false;
 }
@@ -296,6 +304,7 @@ void TTreeNodes::RefreshSizes() const {
     (*node)->subtreeSize_ = size;
     (*node)->sizeStale_ = false;
   }
+  assert(root_->subtreeSize_ == count_ + 1 && "the hidden root counts every node and itself");
 }
 
 int TTreeNodes::SubtreeSize(const TTreeNode* node) {

@@ -63,6 +63,9 @@ class TTreeNode : public TObject {
   // The next and previous node in depth-first order (a node, its children, its
   // next sibling).
   TTreeNode* GetNext() const;
+  // The node that follows this node's whole subtree in depth-first order: the
+  // next sibling of the nearest of this node and its ancestors that has one.
+  TTreeNode* GetNextSkipChildren() const;
   TTreeNode* GetPrev() const;
   // The next node a user would see below this one, skipping collapsed subtrees.
   TTreeNode* GetNextVisible() const;
@@ -94,6 +97,8 @@ class TTreeNode : public TObject {
   // stale indexes.
   void ChildrenShiftedFrom(std::size_t position);
   void RenumberChildren() const;
+  // Expands or collapses the node, and with `recurse` every node below it.
+  void ChangeExpansion(bool expand, bool recurse);
 
   TTreeNodes* owner_;
   TTreeNode* parent_;  // the list's hidden root for a top-level node

@@ -11,16 +11,8 @@ void ReleaseNodeRecord(gui::TTreeNode& node) noexcept {
 
 void ReleaseSubtreeRecords(gui::TTreeNode& top) noexcept {
   // Iterative depth-first walk confined to the subtree: deep trees cost no stack.
-  gui::TTreeNode* node = &top;
-  while (node != nullptr) {
-    ReleaseNodeRecord(*node);
-    if (gui::TTreeNode* child = node->getFirstChild()) {
-      node = child;
-      continue;
-    }
-    while (node != &top && node->getNextSibling() == nullptr) node = node->Parent();
-    node = node == &top ? nullptr : node->getNextSibling();
-  }
+  const gui::TTreeNode* const end = top.GetNextSkipChildren();
+  for (gui::TTreeNode* node = &top; node != end; node = node->GetNext()) ReleaseNodeRecord(*node);
 }
 
 void ReleaseTreeRecords(gui::TTreeView& tree) noexcept {

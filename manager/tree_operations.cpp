@@ -1,7 +1,7 @@
 #include "manager/tree_operations.h"
 
 #include "gui/application.h"
-#include "manager/decimal_text.h"
+#include "kit/decimal_text.h"
 
 namespace pavline {
 

@@ -4,8 +4,8 @@
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
-#include "manager/decimal_text.h"
-#include "manager/node_key.h"
+#include "kit/decimal_text.h"
+#include "kit/node_key.h"
 #include "manager/saved_tree_state.h"
 #include "manager/untPV_FrameTree.h"
 

@@ -8,7 +8,7 @@
 #include "data/untDM_PVFrame.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "gui/application.h"
-#include "manager/decimal_text.h"
+#include "kit/decimal_text.h"
 #include "manager/tree_kinds.h"
 
 namespace pavline {
@@ -98,14 +98,9 @@ bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info) {
   const std::string appID = query_->FieldByName("fcAppID").AsString();
   const std::int32_t param = query_->FieldByName("fcParam").AsInteger();
 
-  TCVFrameParam record;
-  record.HintWinClass = const_cast<gui::TClassDescriptor*>(gui::HintWindowClass());
-  record.Application = gui::Application();
-  record.Screen = gui::Screen();
-  record.AppID = appID.c_str();
-  record.Value = param;
-  record.Object = tree;
-  record.Text = nullptr;
+  const THostObjects current{const_cast<gui::TClassDescriptor*>(gui::HintWindowClass()), gui::Application(),
+                             gui::Screen()};
+  const TCVFrameParam record = MakeFrameParam(current, appID.c_str(), param, tree, nullptr);
   // Stored before the call, so expansions during the fill already find the module.
   tree->SetHint(appID);
   return CallAppFuncProc(record, kModuleProcName);

@@ -68,18 +68,6 @@ void CVShareFree(void* block) {
   std::free(header);
 }
 
-void* CVShareRealloc(void* block, size_t size) {
-  if (block == nullptr) return CVShareAlloc(size);
-  BlockHeader* header = headerOf(block);
-  const size_t oldSize = header->size;
-  auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + size));
-  if (moved == nullptr) return nullptr;  // the old block stays valid and counted
-  moved->size = size;
-  g_liveBytes.fetch_add(size, std::memory_order_relaxed);
-  g_liveBytes.fetch_sub(oldSize, std::memory_order_relaxed);
-  return moved + 1;
-}
-
 size_t CVShareLiveBlocks(void) { return g_liveBlocks.load(); }
 size_t CVShareLiveBytes(void) { return g_liveBytes.load(); }
 

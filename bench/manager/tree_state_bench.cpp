@@ -11,7 +11,7 @@
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/forms.h"
-#include "manager/node_key.h"
+#include "kit/node_key.h"
 #include "manager/untPV_FrameTree.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"

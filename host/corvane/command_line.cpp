@@ -1,6 +1,6 @@
 #include "host/corvane/command_line.h"
 
-#include <charconv>
+#include "kit/decimal_text.h"
 
 namespace corvane {
 namespace {
@@ -34,12 +34,7 @@ std::vector<std::string> SplitWords(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
+std::optional<std::int32_t> ParseInt32(std::string_view text) { return pavline::ParseWhole<std::int32_t>(text); }
 
 std::optional<Command> ParseCommandLine(std::string_view text, int line) {
   text = Trimmed(text);

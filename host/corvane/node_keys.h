@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "gui/tree_view.h"
-#include "manager/node_key.h"
+#include "kit/node_key.h"
 
 namespace corvane {
 

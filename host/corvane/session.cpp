@@ -127,14 +127,9 @@ bool Session::Run(const Command& command) {
 // ---- Export commands ----------------------------------------------------------------
 
 pavline::TCVFrameParam Session::Block(pavline::TSlotInt value, void* object, const char* text) const {
-  pavline::TCVFrameParam block;
-  block.HintWinClass = const_cast<gui::TClassDescriptor*>(host_.HintWindowClass());
-  block.Application = &host_.Application();
-  block.Screen = &host_.Screen();
-  block.Value = value;
-  block.Object = object;
-  block.Text = text;
-  return block;
+  const pavline::THostObjects host{const_cast<gui::TClassDescriptor*>(host_.HintWindowClass()), &host_.Application(),
+                                  &host_.Screen()};
+  return pavline::MakeFrameParam(host, nullptr, value, object, text);
 }
 
 void* Session::PanelArgument(const std::string& name) const {

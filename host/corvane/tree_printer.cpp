@@ -5,6 +5,7 @@
 #include "abi/records.h"
 #include "abi/sharedstring.h"
 #include "host/corvane/node_keys.h"
+#include "kit/node_record.h"
 
 namespace corvane {
 namespace {
@@ -15,7 +16,7 @@ const char* ExpanderMark(const gui::TTreeNode& node) {
 }
 
 std::string TypeCode(const gui::TTreeNode& node) {
-  const auto* record = static_cast<const pavline::TPVTreeDataInfo*>(node.Data());
+  const auto* record = pavline::NodeRecord(&node);
   if (record == nullptr) return "no record";
   const std::string_view type = pavline::SharedStringView(record->TypeID);
   return type.empty() ? "empty type" : std::string(type);

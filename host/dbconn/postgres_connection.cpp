@@ -2,7 +2,7 @@
 
 #include <libpq-fe.h>
 
-#include <charconv>
+#include "kit/decimal_text.h"
 
 namespace host {
 namespace {
@@ -35,20 +35,16 @@ void AppendCell(pavline::TDBResult& out, Oid type, std::string_view text) {
     case kInt4Oid:
     case kInt8Oid:
     case kOidOid: {
-      std::int64_t value = 0;
-      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (error == std::errc() && end == text.data() + text.size()) {
-        out.AppendInteger(value);
+      if (const auto value = pavline::ParseWhole<std::int64_t>(text)) {
+        out.AppendInteger(*value);
         return;
       }
       break;  // an oid beyond the signed range stays text
     }
     case kFloat4Oid:
     case kFloat8Oid: {
-      double value = 0.0;
-      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (error == std::errc() && end == text.data() + text.size()) {
-        out.AppendReal(value);
+      if (const auto value = pavline::ParseWhole<double>(text)) {
+        out.AppendReal(*value);
         return;
       }
       break;

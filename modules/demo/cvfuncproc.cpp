@@ -1,7 +1,7 @@
 // "CVFuncProc" of the demo module: fills the three demo trees, fills nodes
 // lazily, answers menu picks and double-clicks, and logs every call with all
 // seven slots decoded.
-#include <charconv>
+#include "kit/decimal_text.h"
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -10,6 +10,7 @@
 #include "abi/records.h"
 #include "gui/tree_view.h"
 #include "abi/zivivodovu.h"
+#include "kit/node_record.h"
 #include "modules/demo/call_log.h"
 #include "modules/demo/demo_items.h"
 #include "modules/demo/demo_module.h"
@@ -48,10 +49,6 @@ const char* TreeName(int kind) {
 }
 
 pavline::IDBConnection* HostConnection() { return static_cast<pavline::IDBConnection*>(GetBaseDBConnection()); }
-
-const pavline::TPVTreeDataInfo* RecordOf(const gui::TTreeNode& node) {
-  return static_cast<const pavline::TPVTreeDataInfo*>(node.Data());
-}
 
 // "the function 打开查询 (1101)", or "function 1101" when the host lists no name.
 std::string FunctionText(std::string_view appID, int param) {
@@ -131,11 +128,9 @@ Outcome DemoModule::Dispatch(const pavline::TCVFrameParam& block, std::string& a
   if (code.starts_with(kDoubleClickPrefix)) {
     action = "dblclick";
     const std::string_view number = code.substr(kDoubleClickPrefix.size());
-    int execNo = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), execNo);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size())
-      return Refuse("no execute number after 0@&@");
-    return DoubleClick(block, execNo);
+    const std::optional<int> execNo = pavline::ParseWhole<int>(number);
+    if (!execNo) return Refuse("no execute number after 0@&@");
+    return DoubleClick(block, *execNo);
   }
   return Refuse("unknown operation code");
 }
@@ -161,7 +156,7 @@ Outcome DemoModule::Fill(const pavline::TCVFrameParam& block) {
 Outcome DemoModule::FillLazily(const pavline::TCVFrameParam& block) {
   gui::TTreeNode* node = trees_.FindNode(block.Object);
   if (node == nullptr) return Refuse("slot 5 is not a node of a tree this module filled");
-  const pavline::TPVTreeDataInfo* record = RecordOf(*node);
+  const pavline::TPVTreeDataInfo* record = pavline::NodeRecord(node);
   if (record == nullptr) return Refuse("the node carries no record");
   const int kind = pavline::SlotAsInt32(record->ModValue);
   if (TreeName(kind) == nullptr) return Refuse("the node is not one of this module's items");

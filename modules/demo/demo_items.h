@@ -42,7 +42,5 @@ class DemoItems {
 // parameter), or none.
 std::optional<std::string> FunctionName(pavline::IDBConnection& connection, std::string_view appID, int param);
 
-// `text` as an SQL string literal: single quotes around, each one inside doubled.
-std::string QuotedSQL(std::string_view text);
 
 }  // namespace pvdemo

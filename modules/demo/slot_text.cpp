@@ -10,6 +10,7 @@
 #include "gui/application.h"
 #include "gui/component.h"
 #include "abi/cvplatformapi.h"
+#include "kit/node_key.h"
 #include "modules/demo/known_trees.h"
 
 namespace pvdemo {
@@ -32,12 +33,6 @@ std::string ClassNameOf(const gui::TComponent& component) {
   return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
-std::string Segment(int position) {
-  std::string digits = std::to_string(position);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return digits;
-}
-
 }  // namespace
 
 std::string DescribeHintClass(const void* hintClass) {
@@ -54,16 +49,10 @@ std::string DescribeObject(const void* object, KnownTrees& trees) {
   if (const gui::TComponent* component = gui::LiveAs<gui::TComponent>(object))
     return ClassNameOf(*component) + " \"" + component->Name() + "\"";
   if (const gui::TTreeNode* node = trees.FindNode(object))
-    return "TTreeNode " + PositionKey(*node) + " \"" + node->Text() + "\"";
+    return "TTreeNode " + pavline::NodeKey(*node) + " \"" + node->Text() + "\"";
   return "unknown object " + Address(object);
 }
 
 std::string DescribeText(const char* text) { return text == nullptr ? "null" : "\"" + std::string(text) + "\""; }
-
-std::string PositionKey(const gui::TTreeNode& node) {
-  std::string key;
-  for (const gui::TTreeNode* step = &node; step != nullptr; step = step->Parent()) key += Segment(step->Index() + 1);
-  return key;
-}
 
 }  // namespace pvdemo

@@ -20,9 +20,4 @@ std::string DescribeObject(const void* object, KnownTrees& trees);
 // Null, or the text in double quotes.
 std::string DescribeText(const char* text);
 
-// The node's position key as the tree-state table stores it: its own 1-based
-// position among its siblings first, its top-level ancestor's last, each at
-// least three digits ("002003": second child of the third root node).
-std::string PositionKey(const gui::TTreeNode& node);
-
 }  // namespace pvdemo

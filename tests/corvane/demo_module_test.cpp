@@ -22,9 +22,7 @@ namespace {
 
 using pavline::TPVTreeDataInfo;
 
-const TPVTreeDataInfo* RecordOf(const gui::TTreeNode& node) {
-  return static_cast<const TPVTreeDataInfo*>(node.Data());
-}
+const TPVTreeDataInfo* RecordOf(const gui::TTreeNode& node) { return pavline::NodeRecord(&node); }
 
 std::string TypeOf(const gui::TTreeNode& node) {
   return std::string(pavline::SharedStringView(RecordOf(node)->TypeID));

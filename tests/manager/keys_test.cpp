@@ -1,8 +1,8 @@
 // Node keys and the decimal texts the host sends.
 #include <gtest/gtest.h>
 
-#include "manager/decimal_text.h"
-#include "manager/node_key.h"
+#include "kit/decimal_text.h"
+#include "kit/node_key.h"
 #include "gui/tree_view.h"
 
 namespace {

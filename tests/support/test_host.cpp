@@ -20,15 +20,8 @@ TestHost::~TestHost() {
 
 pavline::TCVFrameParam TestHost::Block(pavline::TSlotInt value, void* object, const char* text,
                                        const char* appID) const {
-  pavline::TCVFrameParam block;
-  block.HintWinClass = const_cast<gui::TClassDescriptor*>(&hintWindowClass_);
-  block.Application = application_.get();
-  block.Screen = screen_;
-  block.AppID = appID;
-  block.Value = value;
-  block.Object = object;
-  block.Text = text;
-  return block;
+  const pavline::THostObjects host{const_cast<gui::TClassDescriptor*>(&hintWindowClass_), application_.get(), screen_};
+  return pavline::MakeFrameParam(host, appID, value, object, text);
 }
 
 RecordingModuleState& RecordingModule() {

@@ -1,4 +1,4 @@
-#include "manager/node_key.h"
+#include "kit/node_key.h"
 
 namespace pavline {
 
