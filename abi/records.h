@@ -71,6 +71,12 @@ using TCVFuncProc = std::int32_t(PV_STDCALL*)(void* hintWinClass, void* applicat
                                               const char* appID, TSlotInt value, void* object,
                                               const char* text);
 
+// Calls a procedure of that shape with the block's seven slots, slot 0 first.
+inline std::int32_t CallWithBlock(TCVFuncProc procedure, const TCVFrameParam& block) {
+  return procedure(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object,
+                   block.Text);
+}
+
 // Allocates a record on the shared heap with every string empty and every number 0.
 TPVTreeDataInfo* AllocateTreeDataInfo();
 // Releases the record's five strings, then the record itself.  Null is ignored.

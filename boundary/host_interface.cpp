@@ -20,8 +20,7 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
       result = true;  // the host has nothing to call: not a failure
     } else {
       const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
-      result = moduleProc(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value,
-                          block.Object, block.Text) == 1;
+      result = CallWithBlock(moduleProc, block) == 1;
     }
   } catch (...) {
     result = false;

@@ -2,6 +2,7 @@
 
 #include "data/locate_index.h"
 #include "gui/component.h"
+#include "gui/scope_exit.h"
 
 namespace pavline {
 
@@ -30,18 +31,24 @@ void TADOQuery::CheckActive(const char* operation) const {
   if (!active_) throw EDatabaseError(std::string(operation) + " of query '" + Name() + "': query is closed");
 }
 
+template <typename BackendCall>
+void TADOQuery::RunOnBackend(const char* operation, BackendCall&& call) {
+  try {
+    call();
+  } catch (const EDatabaseError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EDatabaseError(std::string(operation) + " of query '" + Name() + "': " + error.what());
+  }
+}
+
 void TADOQuery::Open() {
   if (active_) return;
   CheckConnection("Open");
-  try {
-    connection_->Query(sql_, result_);
-  } catch (const EDatabaseError&) {
-    result_.Clear();
-    throw;
-  } catch (const std::exception& error) {  // a backend's own failure, e.g. out of memory
-    result_.Clear();
-    throw EDatabaseError(std::string("Open of query '") + Name() + "': " + error.what());
-  }
+  // A failed statement leaves no half-filled result behind.
+  gui::TScopeExit clearOnFailure([this] { result_.Clear(); });
+  RunOnBackend("Open", [this] { connection_->Query(sql_, result_); });
+  clearOnFailure.Release();
   if (result_.ColumnCount() == 0) {
     result_.Clear();
     throw EDatabaseError("Open of query '" + Name() + "': the statement returns no result set");
@@ -55,13 +62,7 @@ void TADOQuery::Open() {
 void TADOQuery::ExecSQL() {
   CheckConnection("ExecSQL");
   Close();
-  try {
-    connection_->Execute(sql_);
-  } catch (const EDatabaseError&) {
-    throw;
-  } catch (const std::exception& error) {
-    throw EDatabaseError(std::string("ExecSQL of query '") + Name() + "': " + error.what());
-  }
+  RunOnBackend("ExecSQL", [this] { connection_->Execute(sql_); });
 }
 
 void TADOQuery::Close() {

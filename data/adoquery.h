@@ -70,6 +70,10 @@ class TADOQuery : public gui::TComponent {
 
   void CheckActive(const char* operation) const;
   void CheckConnection(const char* operation) const;
+  // Runs one call into the backend; its own failures (out of memory, say)
+  // leave as EDatabaseError naming the query and the operation.
+  template <typename BackendCall>
+  void RunOnBackend(const char* operation, BackendCall&& call);
   void CheckFieldRead(std::size_t column) const;
   std::size_t ColumnIndex(std::string_view name) const;
   const std::string& FieldNameAt(std::size_t column) const;

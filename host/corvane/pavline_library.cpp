@@ -15,8 +15,7 @@ pavline::TCVFuncProc PavlineLibrary::Export(const char* name) const {
 }
 
 std::int32_t PavlineLibrary::Call(pavline::TCVFuncProc entry, const pavline::TCVFrameParam& block) {
-  return entry(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object,
-               block.Text);
+  return pavline::CallWithBlock(entry, block);
 }
 
 }  // namespace corvane

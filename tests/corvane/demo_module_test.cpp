@@ -72,8 +72,7 @@ class DemoModule : public pvtest::EngineTest {
 
   std::int32_t Call(pavline::TSlotInt value, void* object, const char* text, const char* appID = "DEMO") {
     const pavline::TCVFrameParam block = host_.Block(value, object, text, appID);
-    return proc_(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object,
-                 block.Text);
+    return pavline::CallWithBlock(proc_, block);
   }
   std::size_t CallCount() const { return module_->Symbol<pvdemo::TCallCountProc>(pvdemo::kCallCountSymbol)(); }
 

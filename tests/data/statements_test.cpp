@@ -7,6 +7,7 @@
 
 #include "data/adoquery.h"
 #include "data/sqltext.h"
+#include "tests/support/config_rows.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -29,20 +30,12 @@ class StatementTest : public pvtest::EngineQueryTest {
 
   void AddFunction(const std::string& id, const std::string& type, const std::string& name, int index,
                    int validated, const std::string& appID, int param) {
-    Database().Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, "
-                    "fcParam) values (" +
-                    pavline::QuotedStr(id) + "," + pavline::QuotedStr(type) + "," + pavline::QuotedStr(name) + "," +
-                    std::to_string(index) + "," + std::to_string(index + 10) + "," + std::to_string(validated) + "," +
-                    pavline::QuotedStr(appID) + "," + std::to_string(param) + ")");
+    pvtest::InsertFunction(Database(), {id, type, name, index, index + 10, validated, appID, param});
   }
 
   void Assign(const std::string& fcID, const std::string& type, const std::string& caption, int index, int visible,
               int isExecute) {
-    Database().Exec("insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex, mmvisible, mmImageIndex, "
-                    "IsExecute) values (" +
-                    pavline::QuotedStr(fcID) + "," + pavline::QuotedStr(type) + "," + pavline::QuotedStr(caption) +
-                    "," + std::to_string(index) + "," + std::to_string(visible) + "," + std::to_string(index * 2) +
-                    "," + std::to_string(isExecute) + ")");
+    pvtest::InsertAssignment(Database(), {fcID, type, caption, index, visible, index * 2, isExecute});
   }
 };
 

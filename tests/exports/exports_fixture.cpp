@@ -1,33 +1,12 @@
 #include "tests/exports/exports_fixture.h"
 
 #include "abi/cvsharemem.h"
+#include "tests/support/config_rows.h"
 
 namespace pvtest {
-namespace {
-
-pavline::TPVTreeDataInfo* NewRecord(const std::string& item, const std::string& type, int param, int execNo) {
-  pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
-  pavline::SharedStringAssign(record->ItemID, item);
-  pavline::SharedStringAssign(record->TypeID, type);
-  record->Param = param;
-  record->ExecNo = execNo;
-  return record;
-}
-
-gui::TTreeNode* AddNode(gui::TTreeView& tree, gui::TTreeNode* parent, const std::string& caption,
-                        const std::string& type, int param = 0, int execNo = 0) {
-  gui::TTreeNode* node = tree.Items().AddChild(parent, caption);
-  node->SetData(NewRecord(caption, type, param, execNo));
-  return node;
-}
-
-
-}  // namespace
-
 
 std::int32_t Call(pavline::TCVFuncProc entry, const pavline::TCVFrameParam& block) {
-  return entry(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object,
-               block.Text);
+  return pavline::CallWithBlock(entry, block);
 }
 
 void ExportsTest::SetUp() {
@@ -91,29 +70,21 @@ gui::TTreeView* ExportsTest::TreeIn(gui::TWinControl* panel) const {
 gui::TComponent* ExportsTest::Manager() const { return host_->Application().FindComponent("FrameTreeManage"); }
 
 void ExportsTest::ConfigureDemoTree() {
-  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcAppID, fcParam) values ('F_TREE', 'TREE', 't', 'REC', 110)");
-  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcAppID, fcParam) values ('F_OPEN', 'X', 'open', 'REC', 501)");
-  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcAppID, fcParam) values ('F_RUN', 'X', 'run', 'REC', 502)");
-  db_->Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_TREE', 12)");
-  db_->Exec("insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex, mmvisible, mmImageIndex, IsExecute) "
-            "values ('F_OPEN', 'T_GROUP', 'Open', 1, -1, 2, 0), ('F_OPEN', 'T_GROUP', '-', 2, -1, 0, 0), "
-            "('F_RUN', 'T_GROUP', 'Run', 3, -1, 4, -1)");
-  module_.onCall = [](const RecordedCall& call) {
-    if (call.textIsNull) {
-      auto* tree = gui::LiveAs<gui::TTreeView>(call.object);
-      gui::TTreeNode* a = AddNode(*tree, nullptr, "A", "T_GROUP", 1, -7);
-      AddNode(*tree, a, "A1", "T_LEAF");
-      gui::TTreeNode* a2 = AddNode(*tree, a, "A2", "T_LEAF");
-      AddNode(*tree, a2, "A2x", "T_LEAF");
-      gui::TTreeNode* b = AddNode(*tree, nullptr, "B", "T_GROUP", 2);
-      tree->Items().AddChild(b, "");  // placeholder: filled on first expansion
-    } else if (call.text == "1") {
-      auto* node = static_cast<gui::TTreeNode*>(call.object);
-      node->getFirstChild()->Delete();
-      AddNode(*node->TreeView(), node, "B1", "T_LEAF");
-      AddNode(*node->TreeView(), node, "B2", "T_LEAF");
-    }
-  };
+  InsertFunction(*db_, {.fcID = "F_TREE", .fcType = "TREE", .fcName = "t", .fcAppID = "REC", .fcParam = 110});
+  InsertFunction(*db_, {.fcID = "F_OPEN", .fcType = "X", .fcName = "open", .fcAppID = "REC", .fcParam = 501});
+  InsertFunction(*db_, {.fcID = "F_RUN", .fcType = "X", .fcName = "run", .fcAppID = "REC", .fcParam = 502});
+  InsertBinding(*db_, "F_TREE", 12);
+  InsertAssignment(*db_, {"F_OPEN", "T_GROUP", "Open", 1, -1, 2, 0});
+  InsertAssignment(*db_, {"F_OPEN", "T_GROUP", "-", 2, -1, 0, 0});
+  InsertAssignment(*db_, {"F_RUN", "T_GROUP", "Run", 3, -1, 4, -1});
+  // B is lazy: filled on its first expansion.
+  NodePlan a("A", "T_GROUP", {{"A1", "T_LEAF"}, {"A2", "T_LEAF", {{"A2x", "T_LEAF"}}}});
+  a.param = 1;
+  a.execNo = -7;
+  NodePlan b("B", "T_GROUP", {{"B1", "T_LEAF"}, {"B2", "T_LEAF"}}, /*lazy=*/true);
+  b.param = 2;
+  demoTree_ = {a, b};
+  module_.onCall = FillFromPlan(&demoTree_);
 }
 
 }  // namespace pvtest

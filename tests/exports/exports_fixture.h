@@ -11,6 +11,7 @@
 #include "abi/records.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
+#include "tests/support/module_fill.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
 #include "tests/support/tree_outline.h"
@@ -52,6 +53,7 @@ class ExportsTest : public ::testing::Test {
   gui::TForm* form_ = nullptr;
   gui::TPanel* panel_ = nullptr;
   RecordingModuleState& module_ = RecordingModule();
+  std::vector<NodePlan> demoTree_;  // what the module fills, set by ConfigureDemoTree
   size_t heapBlocksAtStart_ = 0;
 };
 

@@ -40,7 +40,7 @@ class AuditFuncBranchTest : public FrameTest {
 TEST_P(AuditFuncBranchTest, AppendsTheBranchAfterTheLastTopLevelNodeWithOneChildPerFunction) {
   AddOutline(Tree(), {"A", "  A1", "B", "  B1"});
   ASSERT_TRUE(AddBranch());
-  EXPECT_EQ(Outline(Tree()), "A(A1) B(B1) 审计方法(First Second Third)");
+  EXPECT_EQ(NestedOutline(Tree()), "A(A1) B(B1) 审计方法(First Second Third)");
 
   gui::TTreeNode* branch = Tree().Items().GetFirstNode()->getNextSibling()->getNextSibling();
   EXPECT_EQ(branch->Data(), nullptr);
@@ -89,11 +89,11 @@ TEST_P(AuditFuncBranchTest, EdgeCasesOfTypeAndFunctions) {
     pavline::ClearNodes(*frame_);
     AddOutline(Tree(), c.tree);
     EXPECT_TRUE(AddBranch(c.typeCode));
-    EXPECT_EQ(Outline(Tree()), c.outline);
+    EXPECT_EQ(NestedOutline(Tree()), c.outline);
   }
   // Every call appends a branch of its own.
   EXPECT_TRUE(AddBranch());
-  EXPECT_EQ(Outline(Tree()), "A <> 审计方法(First Second Third)");
+  EXPECT_EQ(NestedOutline(Tree()), "A <> 审计方法(First Second Third)");
 }
 
 TEST_P(AuditFuncBranchTest, ATypeCodeWithAQuoteReachesTheDatabaseDoubled) {
@@ -101,7 +101,7 @@ TEST_P(AuditFuncBranchTest, ATypeCodeWithAQuoteReachesTheDatabaseDoubled) {
   db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcValidated) values "
             "('Q1', 'it''s here', 'Quoted child', 1, -1)");
   EXPECT_TRUE(AddBranch("it's"));
-  EXPECT_EQ(Outline(Tree()), "Quoted type(Quoted child)");
+  EXPECT_EQ(NestedOutline(Tree()), "Quoted type(Quoted child)");
   EXPECT_THAT(frame_->BaseQry().SQL(), HasSubstr("like 'it''s%' order by"));
 }
 
@@ -111,7 +111,7 @@ TEST_P(AuditFuncBranchTest, AMissingFrameTreeOrTableChangesNothing) {
   EXPECT_FALSE(pavline::AddAuditFuncBranch(frame_, nullptr, pavline::kAuditFuncTypeCode));
   db_->Exec("drop table CV_PVFuncList");
   EXPECT_FALSE(AddBranch());
-  EXPECT_EQ(Outline(Tree()), "A");
+  EXPECT_EQ(NestedOutline(Tree()), "A");
 }
 
 TEST_P(AuditFuncBranchTest, BranchChildrenUseTheirFunctionTypeForMenusAndDoubleClicks) {
@@ -160,7 +160,7 @@ TEST_P(StepNodeTest, RemovesStepNodesWithTheirSubtreesAndReleasesTheirRecords) {
                          "D#PV_VERO_ASLSTEP",
                      });
   EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
-  EXPECT_EQ(Outline(Tree()), "A(A2 A3) B(B1(B1a)) C");
+  EXPECT_EQ(NestedOutline(Tree()), "A(A2 A3) B(B1(B1a)) C");
   EXPECT_TRUE(Tree().Items().ConsistencyCheck()) << Tree().Items().ConsistencyError();
 
   // What stays keeps its records; clearing them returns the heap to where it was.
@@ -174,7 +174,7 @@ TEST_P(StepNodeTest, AnswersTrueOnTreesWithoutStepNodesAndFalseWithoutATree) {
   EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
   AddOutline(Tree(), {"A", "  A1", "!B"});
   EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
-  EXPECT_EQ(Outline(Tree()), "A(A1) B");
+  EXPECT_EQ(NestedOutline(Tree()), "A(A1) B");
   EXPECT_FALSE(pavline::RemoveStepNodes(nullptr));
 }
 
@@ -184,7 +184,7 @@ TEST_P(StepNodeTest, ASelectedStepNodeLeavesTheTreeWithoutSelection) {
   Tree().SetSelected(Node(Tree(), "S1"));
   EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
   EXPECT_EQ(Tree().Selected(), nullptr);
-  EXPECT_EQ(Outline(Tree()), "A");
+  EXPECT_EQ(NestedOutline(Tree()), "A");
 }
 
 TEST_P(StepNodeTest, ManyStepNodesAmongOneLongSiblingListAllGoWithTheirRecords) {
@@ -203,7 +203,7 @@ TEST_P(StepNodeTest, ManyStepNodesAmongOneLongSiblingListAllGoWithTheirRecords) 
   }
   AddOutline(Tree(), lines);
   EXPECT_TRUE(pavline::RemoveStepNodes(&Tree()));
-  EXPECT_EQ(Outline(Tree()), expected);
+  EXPECT_EQ(NestedOutline(Tree()), expected);
   EXPECT_EQ(Tree().Items().Count(), 200 + 20);
   EXPECT_TRUE(Tree().Items().ConsistencyCheck()) << Tree().Items().ConsistencyError();
   pavline::ClearNodes(*frame_);

@@ -5,6 +5,7 @@
 #include "boundary/host_environment.h"
 #include "gui/application.h"
 #include "abi/cvsharemem.h"
+#include "tests/support/config_rows.h"
 
 namespace pvtest {
 namespace {
@@ -14,62 +15,28 @@ constexpr int kFormTop = 40;
 constexpr int kPanelLeft = 8;
 constexpr int kPanelTop = 16;
 
-void AppendOutline(const gui::TTreeNode* node, std::string& out) {
-  for (bool first = true; node != nullptr; node = node->getNextSibling(), first = false) {
-    if (!first) out += ' ';
-    out += node->Text().empty() ? std::string("<>") : node->Text();
-    if (node->Expanded()) out += '+';
-    if (node->HasChildren()) {
-      out += '(';
-      AppendOutline(node->getFirstChild(), out);
-      out += ')';
-    }
-  }
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  return quoted + "'";
-}
-
 }  // namespace
 
 void AddOutline(gui::TTreeView& tree, const std::vector<std::string>& lines) {
-  std::vector<gui::TTreeNode*> lastAtLevel;
-  int lineNumber = 0;
-  for (const std::string& line : lines) {
-    ++lineNumber;
-    const std::size_t blanks = std::min(line.find_first_not_of(' '), line.size());
-    const std::size_t level = blanks / 2;
-    std::string caption = line.substr(blanks);
+  // "!caption" builds a node without a record, "caption#TYPE" one of that type.
+  BuildOutline(tree.Items(), lines, [](gui::TTreeNode& node, const std::string& line, int lineNumber) {
+    std::string caption = line;
     std::string type = "T_NODE";
     if (const std::size_t hash = caption.find('#'); hash != std::string::npos) {
       type = caption.substr(hash + 1);
       caption.resize(hash);
     }
     const bool withRecord = !caption.empty() && caption.front() != '!';
-    if (!caption.empty() && caption.front() == '!') caption.erase(0, 1);
-
-    gui::TTreeNode* parent = level == 0 ? nullptr : lastAtLevel.at(level - 1);
-    gui::TTreeNode* node = tree.Items().AddChild(parent, caption);
-    if (withRecord) {
-      pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
-      pavline::SharedStringAssign(record->ItemID, caption);
-      pavline::SharedStringAssign(record->TypeID, type);
-      record->Param = lineNumber;
-      record->ExecNo = lineNumber;
-      node->SetData(record);
-    }
-    lastAtLevel.resize(level);
-    lastAtLevel.push_back(node);
-  }
-}
-
-std::string Outline(const gui::TTreeView& tree) {
-  std::string out;
-  AppendOutline(tree.Items().GetFirstNode(), out);
-  return out;
+    if (!withRecord && !caption.empty()) caption.erase(0, 1);
+    node.SetText(caption);
+    if (!withRecord) return;
+    pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
+    pavline::SharedStringAssign(record->ItemID, caption);
+    pavline::SharedStringAssign(record->TypeID, type);
+    record->Param = lineNumber;
+    record->ExecNo = lineNumber;
+    node.SetData(record);
+  });
 }
 
 gui::TTreeNode* Node(const gui::TTreeView& tree, const std::string& caption) {
@@ -128,18 +95,12 @@ void FrameTest::TearDown() {
 
 void FrameTest::AddFunction(const std::string& fcID, const std::string& appID, int param, const std::string& fcType,
                             const std::string& name, int index, int imageIndex, int validated) {
-  db_->Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
-            "values (" + Quoted(fcID) + ", " + Quoted(fcType) + ", " + Quoted(name) + ", " + std::to_string(index) +
-            ", " + std::to_string(imageIndex) + ", " + std::to_string(validated) + ", " + Quoted(appID) + ", " +
-            std::to_string(param) + ")");
+  InsertFunction(*db_, {fcID, fcType, name, index, imageIndex, validated, appID, param});
 }
 
 void FrameTest::Assign(const std::string& fcID, const std::string& type, const std::string& caption, int index,
                        int visible, int imageIndex, int isExecute) {
-  db_->Exec("insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex, mmvisible, mmImageIndex, "
-            "IsExecute) values (" + Quoted(fcID) + ", " + Quoted(type) + ", " + Quoted(caption) + ", " +
-            std::to_string(index) + ", " + std::to_string(visible) + ", " + std::to_string(imageIndex) + ", " +
-            std::to_string(isExecute) + ")");
+  InsertAssignment(*db_, {fcID, type, caption, index, visible, imageIndex, isExecute});
 }
 
 void FrameTest::PressOn(const gui::TTreeNode* node, gui::TMouseButton button) {

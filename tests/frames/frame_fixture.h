@@ -14,6 +14,7 @@
 #include "abi/records.h"
 #include "data/untDM_PVFrame.h"
 #include "frames/untPVBaseFrame.h"
+#include "tests/support/tree_outline.h"
 #include "gui/forms.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
@@ -27,10 +28,6 @@ namespace pvtest {
 // without a record.
 // Record Param and ExecNo are the node's 1-based line number.
 void AddOutline(gui::TTreeView& tree, const std::vector<std::string>& lines);
-
-// The tree as "A+(A1 A2) B": children in parentheses, '+' for an expanded
-// node, "<>" for an empty caption.
-std::string Outline(const gui::TTreeView& tree);
 
 // The first node with this caption, in depth-first order; fails the test when none.
 gui::TTreeNode* Node(const gui::TTreeView& tree, const std::string& caption);

@@ -133,7 +133,7 @@ TEST_P(ExpansionTest, APlaceholderIsFilledByTheTreesModuleWithTheRecordsParam) {
   EXPECT_EQ(call.object, lazy);
   EXPECT_EQ(call.text, "1");
   EXPECT_EQ(call.application, &host_.Application());
-  EXPECT_EQ(Outline(Tree()), "Lazy+(L1 L2) Filled(F1) Leaf NoRecord(<>)");
+  EXPECT_EQ(NestedOutline(Tree()), "Lazy+(L1 L2) Filled(F1) Leaf NoRecord(<>)");
   lazy->Collapse();
   lazy->Expand();  // filled now: no second call
   EXPECT_EQ(module_.calls.size(), 1u);
@@ -145,7 +145,7 @@ TEST_P(ExpansionTest, OnlyAPlaceholderOnANodeWithARecordCallsOut) {
     Tree().KeyExpand(Node(Tree(), caption));
   }
   EXPECT_TRUE(module_.calls.empty());
-  EXPECT_EQ(Outline(Tree()), "Lazy(<>) Filled+(F1) Leaf NoRecord+(<>)");
+  EXPECT_EQ(NestedOutline(Tree()), "Lazy(<>) Filled+(F1) Leaf NoRecord+(<>)");
 }
 
 TEST_P(ExpansionTest, ThePlaceholderIsAskedAgainWhileItStaysAndTheNodeAlwaysOpens) {

@@ -32,7 +32,7 @@ TEST_P(TreeWalkTest, ExpandToLevelOpensUpToTheLevelAndClosesDeeperNodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     pavline::ExpandToLevel(*frame, c.level);
-    EXPECT_EQ(Outline(Tree()), c.outline);
+    EXPECT_EQ(NestedOutline(Tree()), c.outline);
   }
   EXPECT_TRUE(module_.calls.empty());  // no placeholders: nobody is asked
 }
@@ -51,7 +51,7 @@ TEST_P(TreeWalkTest, ExpandToLevelExpandsTheChildrenOfALazilyFilledNodeToo) {
   ASSERT_EQ(module_.calls.size(), 1u);
   // The walk reaches the new children in their turn; the two nodes the fill
   // pushed past the counted end (the last ones) are not visited.
-  EXPECT_EQ(Outline(Tree()), "A+(A1+(A1a) A2) B+(B1+(B1a)) C(C1)");
+  EXPECT_EQ(NestedOutline(Tree()), "A+(A1+(A1a) A2) B+(B1+(B1a)) C(C1)");
 }
 
 TEST_P(TreeWalkTest, ExpandToLevelRaisesWhenTheTreeShrinksUnderTheWalk) {
@@ -66,7 +66,7 @@ TEST_P(TreeWalkTest, ExpandToLevelRaisesWhenTheTreeShrinksUnderTheWalk) {
     node->getNextSibling()->Delete();
   };
   EXPECT_THROW(pavline::ExpandToLevel(*frame, 3), gui::EListError);
-  EXPECT_EQ(Outline(Tree()), "A D");
+  EXPECT_EQ(NestedOutline(Tree()), "A D");
 }
 
 TEST_P(TreeWalkTest, GetMaxLevelIsZeroOnlyForAnEmptyTree) {

@@ -6,20 +6,11 @@
 #include <vector>
 
 #include "gui/tree_view.h"
+#include "tests/support/tree_outline.h"
 
 namespace gui::testing {
 
-// Builds nodes from lines of "<two blanks per level><caption>".
-inline void BuildOutline(TTreeNodes& nodes, const std::vector<std::string>& outline) {
-  std::vector<TTreeNode*> lastAtLevel;
-  for (const std::string& line : outline) {
-    const std::size_t blanks = std::min(line.find_first_not_of(' '), line.size());
-    const std::size_t level = blanks / 2;
-    TTreeNode* parent = level == 0 ? nullptr : lastAtLevel.at(level - 1);
-    lastAtLevel.resize(level);
-    lastAtLevel.push_back(nodes.AddChild(parent, line.substr(blanks)));
-  }
-}
+using pvtest::BuildOutline;
 
 // The tree read back by position: "<caption>@<level>" for every node.
 inline std::vector<std::string> WalkByPosition(const TTreeNodes& nodes) {

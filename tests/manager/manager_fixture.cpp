@@ -1,56 +1,9 @@
 #include "tests/manager/manager_fixture.h"
 
-#include "kit/node_record.h"
-#include "abi/records.h"
 #include "gui/application.h"
+#include "tests/support/config_rows.h"
 
 namespace pvtest {
-namespace {
-
-const NodePlan* FindLazy(const std::vector<NodePlan>& plan, const std::string& caption) {
-  for (const NodePlan& node : plan) {
-    if (node.caption == caption) return &node;
-    if (const NodePlan* found = FindLazy(node.children, caption)) return found;
-  }
-  return nullptr;
-}
-
-
-}  // namespace
-
-void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<NodePlan>& plan) {
-  for (const NodePlan& node : plan) {
-    gui::TTreeNode* added = tree.Items().AddChild(parent, node.caption);
-    pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
-    pavline::SharedStringAssign(record->ItemID, node.caption);
-    pavline::SharedStringAssign(record->TypeID, node.typeID.empty() ? "T_NODE" : node.typeID);
-    added->SetData(record);
-    if (node.lazy)
-      tree.Items().AddChild(added, "");
-    else
-      AddTree(tree, added, node.children);
-    if (node.expanded) added->SetExpanded(true);
-  }
-}
-
-gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& path) {
-  gui::TTreeNode* node = tree.Items().GetFirstNode();
-  gui::TTreeNode* found = nullptr;
-  for (const std::string& caption : path) {
-    while (node != nullptr && node->Text() != caption) node = node->getNextSibling();
-    if (node == nullptr) return nullptr;
-    found = node;
-    node = node->getFirstChild();
-  }
-  return found;
-}
-
-
-void ReleaseTree(gui::TTreeView& tree) {
-  pavline::ReleaseTreeRecords(tree);
-  tree.Items().Clear();
-}
-
 
 void ManagerTest::SetUp() {
   EngineTest::SetUp();
@@ -61,16 +14,7 @@ void ManagerTest::SetUp() {
   manager_->SetName("FrameTreeManage");
   form_ = new gui::TForm(&host_.Application());
   panel_ = NewPanel("Panel1");
-  module_.onCall = [this](const RecordedCall& call) {
-    if (call.textIsNull) {
-      if (auto* tree = gui::LiveAs<gui::TTreeView>(call.object)) AddTree(*tree, nullptr, fill_);
-    } else if (call.text == "1") {
-      auto* node = static_cast<gui::TTreeNode*>(call.object);
-      const NodePlan* lazy = FindLazy(fill_, node->Text());
-      node->getFirstChild()->Delete();  // the placeholder
-      if (lazy != nullptr) AddTree(*node->TreeView(), node, lazy->children);
-    }
-  };
+  module_.onCall = FillFromPlan(&fill_);
 }
 
 void ManagerTest::TearDown() {
@@ -85,10 +29,9 @@ void ManagerTest::TearDown() {
 }
 
 void ManagerTest::BindForm(int formID, const std::string& appID, int param, const std::string& fcID) {
-  Database().Exec("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, fcParam) "
-            "values ('" + fcID + "', 'TREE', 'tree', 1, 0, 0, '" + appID + "', " + std::to_string(param) + ")");
-  Database().Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('" + fcID + "', " + std::to_string(formID) +
-            ")");
+  InsertFunction(Database(), {.fcID = fcID, .fcType = "TREE", .fcName = "tree", .fcIndex = 1, .fcAppID = appID,
+                              .fcParam = param});
+  InsertBinding(Database(), fcID, formID);
 }
 
 void ManagerTest::ModuleFills(std::vector<NodePlan> plan) { fill_ = std::move(plan); }

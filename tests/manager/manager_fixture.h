@@ -13,32 +13,11 @@
 #include "gui/forms.h"
 #include "manager/untPV_FrameTree.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/module_fill.h"
 #include "tests/support/tree_outline.h"
 #include "tests/support/test_host.h"
 
 namespace pvtest {
-
-// The tree the module fills, as captions with their children; an empty list of
-// children marked `lazy` gets a placeholder child and is filled on expansion.
-struct NodePlan {
-  NodePlan(std::string caption = {}, std::string typeID = {}, std::vector<NodePlan> children = {},
-           bool lazy = false, bool expanded = false)
-      : caption(std::move(caption)), typeID(std::move(typeID)), children(std::move(children)), lazy(lazy),
-        expanded(expanded) {}
-
-  std::string caption;
-  std::string typeID;
-  std::vector<NodePlan> children;
-  bool lazy;
-  bool expanded;  // the module leaves the node expanded
-};
-
-// Adds the nodes of `plan` under `parent` (roots when null) with a record per node.
-void AddTree(gui::TTreeView& tree, gui::TTreeNode* parent, const std::vector<NodePlan>& plan);
-// Finds a node by its captions from the root: {"B", "B2"}.
-gui::TTreeNode* NodeAt(gui::TTreeView& tree, const std::vector<std::string>& path);
-// Releases every record of the tree and removes its nodes.
-void ReleaseTree(gui::TTreeView& tree);
 
 class ManagerTest : public EngineTest {
  protected:
