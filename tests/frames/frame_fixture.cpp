@@ -55,7 +55,7 @@ void PrintTo(const HeapCount& count, std::ostream* out) {
 std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info) { return EngineName(info.param); }
 
 void FrameTest::SetUp() {
-  if (GetParam() == Engine::PostgreSQL && !TestDatabase::PostgresUri())
+  if (!TestDatabase::EngineAvailable(GetParam()))
     GTEST_SKIP() << "no PostgreSQL server for this run (PAVLINE_PG_URI)";
   db_ = std::make_unique<TestDatabase>(GetParam());
   pavline::InstallHostObjects(host_.Block());

@@ -84,7 +84,8 @@ class FrameTest : public ::testing::TestWithParam<Engine> {
 std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info);
 
 // Both engines for suites that talk to the database; the PostgreSQL cases skip
-// themselves when the test command started no server.
+// themselves when the test command started no server (or fail, when the run
+// requires one: TestDatabase::EngineAvailable).
 #define PVTEST_ON_BOTH_ENGINES(Suite)                                                                  \
   INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), \
                            EngineParamName)

@@ -216,8 +216,10 @@ TEST_P(TreeStateWithTree, SaveInsideAHostTransactionNestsInIt) {
   EXPECT_TRUE(SavedRows(Database(), 12).empty());
 }
 
-TEST_P(TreeStateWithTree, UnreadableSavedValueFailsTheOpen) {
-  if (Database().engine() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
+// PostgreSQL's typed columns cannot hold an unreadable saved value; SQLite's can.
+class TreeStateOnSQLite : public TreeStateWithTree {};
+
+TEST_P(TreeStateOnSQLite, UnreadableSavedValueFailsTheOpen) {
   SaveRow(Database(), 12, "001", "1", "0");
   SaveRow(Database(), 12, "003", "'often'", "0");
   EXPECT_FALSE(Open(110, "12"));
@@ -227,6 +229,7 @@ TEST_P(TreeStateWithTree, UnreadableSavedValueFailsTheOpen) {
 
 PVTEST_ALL_ENGINES(TreeStateTest);
 PVTEST_ALL_ENGINES(TreeStateWithTree);
+PVTEST_SQLITE_ONLY(TreeStateOnSQLite);
 
 }  // namespace
 }  // namespace pvtest

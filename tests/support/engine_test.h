@@ -1,5 +1,6 @@
 // Runs a test once per database engine, each time on a fresh database with the
-// five tables.  PostgreSQL runs only when the test command started a server.
+// five tables.  PostgreSQL runs only when the test command started a server
+// (and fails without one when the run requires it: TestDatabase::EngineAvailable).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace pvtest {
 class EngineTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::PostgreSQL && !TestDatabase::PostgresUri()) {
+    if (!TestDatabase::EngineAvailable(GetParam())) {
       GTEST_SKIP() << "PAVLINE_PG_URI is not set (run under scripts/with-postgres.sh)";
     }
     database_ = std::make_unique<TestDatabase>(GetParam());
@@ -64,3 +65,7 @@ inline std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info)
   INSTANTIATE_TEST_SUITE_P(Engines, suite,                                                          \
                            ::testing::Values(::pvtest::Engine::SQLite, ::pvtest::Engine::PostgreSQL), \
                            ::pvtest::EngineParamName)
+
+// For a case only SQLite can express (its columns hold values of any type).
+#define PVTEST_SQLITE_ONLY(suite) \
+  INSTANTIATE_TEST_SUITE_P(SQLiteOnly, suite, ::testing::Values(::pvtest::Engine::SQLite), ::pvtest::EngineParamName)

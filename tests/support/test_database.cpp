@@ -46,6 +46,15 @@ std::optional<std::string> TestDatabase::PostgresUri() {
   return std::string(uri);
 }
 
+bool TestDatabase::EngineAvailable(Engine engine) {
+  if (engine != Engine::PostgreSQL || PostgresUri()) return true;
+  const char* required = std::getenv("PAVLINE_REQUIRE_POSTGRES");
+  if (required != nullptr && std::string(required) == "1")
+    throw std::runtime_error("PAVLINE_REQUIRE_POSTGRES=1 but PAVLINE_PG_URI names no server "
+                             "(run under scripts/with-postgres.sh)");
+  return false;
+}
+
 void RunSchemaFile(pavline::IDBConnection& connection, const std::filesystem::path& script) {
   std::ifstream file(script);
   if (!file) throw std::runtime_error("cannot read " + script.string());

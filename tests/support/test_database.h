@@ -22,6 +22,12 @@ class TestDatabase {
  public:
   // The server tests' URI, or none when no server was started for this run.
   static std::optional<std::string> PostgresUri();
+  // Whether a case on `engine` can run: PostgreSQL needs the server.  Without
+  // one the case skips, unless the run insists on the server
+  // (PAVLINE_REQUIRE_POSTGRES=1, as the test presets of the native and asan
+  // legs set it): then this throws, and the case fails instead of passing
+  // unnoticed as skipped.
+  static bool EngineAvailable(Engine engine);
 
   explicit TestDatabase(Engine engine);
   ~TestDatabase();
