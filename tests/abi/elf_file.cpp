@@ -2,9 +2,10 @@
 
 #include <elf.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -13,10 +14,13 @@ namespace {
 
 using Bytes = std::vector<char>;
 
-Bytes ReadAll(const std::filesystem::path& file) {
+// The first `limit` bytes of the file, or all of it.
+Bytes Read(const std::filesystem::path& file, std::uintmax_t limit = UINTMAX_MAX) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes(std::min(std::filesystem::file_size(file), limit));
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error("cannot read " + file.string());
+  return bytes;
 }
 
 // A copy of the structure at `offset`, checked against the end of the file.
@@ -91,7 +95,7 @@ bool IsElfFile(const std::filesystem::path& file) {
 }
 
 ElfIdentity ReadElfIdentity(const std::filesystem::path& file) {
-  const Bytes bytes = ReadAll(file);
+  const Bytes bytes = Read(file, sizeof(Elf64_Ehdr));
   CheckHeader(bytes, file);
   // e_machine sits at the same offset in both classes.
   const auto header = At<Elf32_Ehdr>(bytes, 0, file);
@@ -99,7 +103,7 @@ ElfIdentity ReadElfIdentity(const std::filesystem::path& file) {
 }
 
 std::set<std::string> ExportedDynamicSymbols(const std::filesystem::path& file) {
-  const Bytes bytes = ReadAll(file);
+  const Bytes bytes = Read(file);
   CheckHeader(bytes, file);
   if (bytes[EI_CLASS] == ELFCLASS32) return ExportedSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(bytes, file);
   return ExportedSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(bytes, file);
