@@ -222,6 +222,7 @@ class World {
       session.ReleaseTrees();
     }
     module_.Reset();
+    host_->Modules().ClearLookups();  // the host's lookup log, read by nobody here
     PVFUZZ_CHECK(CVShareLiveBlocks() == heapBlocks && CVShareLiveBytes() == heapBytes,
                  "shared heap: " + std::to_string(CVShareLiveBlocks()) + " blocks, was " + std::to_string(heapBlocks));
     PVFUZZ_CHECK(CVLiveObjectCount() == liveObjects, "live objects: " + std::to_string(CVLiveObjectCount()) +
