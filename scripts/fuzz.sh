@@ -41,8 +41,13 @@ cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
 # A finding must end the target with an error, never a recovery; leaks count.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The targets' SQLite files live in memory when the machine offers it.
-if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+# The targets' SQLite files live in a scratch folder of this run, in memory when the
+# machine offers it; a target stopped by a finding cannot remove its own.
+scratch_parent=${TMPDIR:-/tmp}
+[[ -d /dev/shm && -w /dev/shm ]] && scratch_parent=/dev/shm
+scratch=$(mktemp -d "$scratch_parent/pavline-fuzz.XXXXXX")
+trap 'rm -rf -- "$scratch"' EXIT
+export TMPDIR=$scratch
 
 artifacts="$build_dir/fuzz-artifacts"
 mkdir -p "$artifacts"
