@@ -38,7 +38,8 @@
 #include "fuzz/statement_log.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
-#include "kit/node_record.h"
+#include "tests/support/config_rows.h"
+#include "tests/support/module_fill.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
 #include "tests/support/tree_outline.h"
@@ -149,20 +150,6 @@ std::vector<std::string> NonBlank(const std::vector<std::string>& statements) {
   return out;
 }
 
-pavline::TPVTreeDataInfo* NewRecord(const std::string& item, const std::string& type, int param) {
-  pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();
-  pavline::SharedStringAssign(record->ItemID, item);
-  pavline::SharedStringAssign(record->TypeID, type);
-  record->Param = param;
-  return record;
-}
-
-gui::TTreeNode* AddNode(gui::TTreeView& tree, gui::TTreeNode* parent, const std::string& caption, int param = 0) {
-  gui::TTreeNode* node = tree.Items().AddChild(parent, caption);
-  node->SetData(NewRecord(caption, "T_GROUP", param));
-  return node;
-}
-
 // The process's host, database and library, set up once: every input runs
 // against the same loaded library, as a host's session does.
 class World {
@@ -176,16 +163,16 @@ class World {
          {std::pair{"LoadPavline", &load_}, std::pair{"SavePavline", &save_}, std::pair{"ExpandPavlineTree", &expand_},
           std::pair{"GetPavlineTreeLevel", &level_}, std::pair{"ClearPavlineTreeNode", &clear_}})
       *entry = library_->Symbol<TCVFuncProc>(name);
-    database_->Exec(
-        "insert into CV_PVFuncList (fcID, fcType, fcName, fcAppID, fcParam) values ('F_TREE', 'TREE', 't', 'REC', 110);"
-        "insert into CV_PVFuncList (fcID, fcType, fcName, fcAppID, fcParam) values ('F_OPEN', 'X', 'open', 'REC', 501);"
-        "insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_TREE', 12);"
-        "insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex, mmvisible, mmImageIndex, IsExecute) "
-        "values ('F_OPEN', 'T_GROUP', 'Open', 1, -1, 2, -1)");
+    InsertFunction(*database_,
+                   {.fcID = "F_TREE", .fcType = "TREE", .fcName = "tree", .fcAppID = "REC", .fcParam = 110});
+    InsertFunction(*database_, {.fcID = "F_OPEN", .fcType = "X", .fcName = "open", .fcAppID = "REC", .fcParam = 501});
+    InsertBinding(*database_, "F_TREE", 12);
+    InsertAssignment(*database_, {.fcID = "F_OPEN", .ntiTypeID = "T_GROUP", .mmCaption = "Open", .mmIndex = 1,
+                                  .IsExecute = -1});
     // The manager exists from here on, so a refused call must create nothing at
     // all; and the statement log must see what the library sends, or the
     // properties about statements would hold for nothing.
-    module_.onCall = FillTree;
+    module_.onCall = pvtest::FillFromPlan(&plan_);
     auto form = std::make_unique<gui::TForm>(&host_->Application());
     auto* panel = new gui::TPanel(form.get());  // owned by the form
     panel->SetParent(form.get());
@@ -215,7 +202,7 @@ class World {
     const std::size_t liveObjects = CVLiveObjectCount();
     const std::size_t components = static_cast<std::size_t>(host_->Application().ComponentCount());
     module_.Reset();
-    module_.onCall = FillTree;
+    module_.onCall = pvtest::FillFromPlan(&plan_);
     {
       Session session(*host_);
       for (const Call& call : calls) Check(session, call);
@@ -278,10 +265,7 @@ class World {
 
     void ReleaseTrees() {
       for (gui::TPanel* panel : {panel_, otherPanel_, sameNamePanel_})
-        for (gui::TTreeView* tree : TreesIn(panel)) {
-          pavline::ReleaseTreeRecords(*tree);
-          tree->Items().Clear();
-        }
+        for (gui::TTreeView* tree : TreesIn(panel)) pvtest::ReleaseTree(*tree);
     }
 
    private:
@@ -316,22 +300,6 @@ class World {
     gui::TPanel* sameNamePanel_ = nullptr;
     void* destroyed_ = nullptr;
   };
-
-  // The module fills a two-level tree; "B" waits for a lazy fill.
-  static void FillTree(const pvtest::RecordedCall& call) {
-    if (call.textIsNull) {
-      auto* tree = gui::LiveAs<gui::TTreeView>(call.object);
-      if (tree == nullptr) return;
-      gui::TTreeNode* a = AddNode(*tree, nullptr, "A", 1);
-      AddNode(*tree, a, "A1");
-      gui::TTreeNode* b = AddNode(*tree, nullptr, "B", 2);
-      tree->Items().AddChild(b, "");
-    } else if (call.text == "1") {
-      auto* node = static_cast<gui::TTreeNode*>(call.object);
-      node->getFirstChild()->Delete();
-      AddNode(*node->TreeView(), node, "B1");
-    }
-  }
 
   std::int32_t Invoke(TCVFuncProc entry, pavline::TSlotInt value, void* object, const char* text) const {
     const pavline::TCVFrameParam block = host_->Block(value, object, text);
@@ -409,6 +377,9 @@ class World {
   std::unique_ptr<pvtest::TestHost> host_;
   std::unique_ptr<pvtest::LoadedLibrary> library_;
   pvtest::RecordingModuleState& module_;
+  // The module's tree: "B" waits for a lazy fill.
+  const std::vector<pvtest::NodePlan> plan_{pvtest::NodePlan("A", "T_GROUP", {pvtest::NodePlan("A1")}),
+                                            pvtest::NodePlan("B", "T_GROUP", {pvtest::NodePlan("B1")}, true)};
   TCVFuncProc load_ = nullptr;
   TCVFuncProc save_ = nullptr;
   TCVFuncProc expand_ = nullptr;

@@ -42,7 +42,8 @@ struct Row {
 
   bool operator==(const Row&) const = default;
   bool operator<(const Row& other) const {
-    return std::tie(menuIndex, caption, appID, param) < std::tie(other.menuIndex, other.caption, other.appID, other.param);
+    return std::tie(menuIndex, caption, appID, param) <
+           std::tie(other.menuIndex, other.caption, other.appID, other.param);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "abi/cvsharemem.h"
 #include "gui/application.h"
 #include "gui/popup_menu.h"
+#include "tests/support/config_rows.h"
 #include "tests/support/tree_outline.h"
 
 namespace pvtest {
@@ -18,16 +19,8 @@ constexpr const char* kFormID = "12";
 constexpr const char* kPanelName = "SoakPanel";
 constexpr int kQueryTree = 110;
 
-using AllocateRecordProc = pavline::TPVTreeDataInfo* (*)(const char*, const char*, std::int32_t);
-
 void Expect(bool holds, int cycle, const std::string& step) {
   if (!holds) throw std::runtime_error("cycle " + std::to_string(cycle) + ": " + step);
-}
-
-gui::TTreeNode* RootNamed(gui::TTreeView& tree, const std::string& caption) {
-  for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->getNextSibling())
-    if (node->Text() == caption) return node;
-  return nullptr;
 }
 
 }  // namespace
@@ -36,39 +29,22 @@ SoakRig::SoakRig(Engine engine)
     : database_(engine),
       host_(std::make_unique<TestHost>()),
       library_(std::make_unique<LoadedLibrary>(PAVLINE_LIBRARY_PATH)),
-      moduleLibrary_(std::make_unique<LoadedLibrary>(PVTEST_RECORDING_MODULE)),
       module_(RecordingModule()) {
-  database_.Exec(
-      "insert into CV_PVFuncList (fcID, fcType, fcName, fcAppID, fcParam) values "
-      "('F_TREE', 'TREE', 'tree', 'REC', 110), ('F_OPEN', 'X', 'open', 'REC', 501), "
-      "('F_RUN', 'X', 'run', 'REC', 502)");
-  database_.Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_TREE', 12)");
-  database_.Exec(
-      "insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex, mmvisible, mmImageIndex, IsExecute) "
-      "values ('F_OPEN', 'T_GROUP', 'Open', 1, -1, 2, 0), ('F_RUN', 'T_GROUP', 'Run', 2, -1, 4, -1)");
+  InsertFunction(database_, {.fcID = "F_TREE", .fcType = "TREE", .fcName = "tree", .fcAppID = "REC", .fcParam = 110});
+  InsertFunction(database_, {.fcID = "F_OPEN", .fcType = "X", .fcName = "open", .fcAppID = "REC", .fcParam = 501});
+  InsertFunction(database_, {.fcID = "F_RUN", .fcType = "X", .fcName = "run", .fcAppID = "REC", .fcParam = 502});
+  InsertBinding(database_, "F_TREE", 12);
+  InsertAssignment(database_, {.fcID = "F_OPEN", .ntiTypeID = "T_GROUP", .mmCaption = "Open", .mmIndex = 1});
+  InsertAssignment(database_,
+                   {.fcID = "F_RUN", .ntiTypeID = "T_GROUP", .mmCaption = "Run", .mmIndex = 2, .IsExecute = -1});
 
   // The module fills roots A (two children), B and C (each a placeholder that
-  // a lazy fill replaces by two children), with records it allocates itself.
-  const auto allocate = moduleLibrary_->Symbol<AllocateRecordProc>(kAllocateRecordSymbol);
+  // a lazy fill replaces by two children).
+  plan_ = {NodePlan("A", "T_GROUP", {NodePlan("A1"), NodePlan("A2")}),
+           NodePlan("B", "T_GROUP", {NodePlan("B1"), NodePlan("B2")}, true),
+           NodePlan("C", "T_GROUP", {NodePlan("C1"), NodePlan("C2")}, true)};
   module_.Reset();
-  module_.onCall = [allocate](const RecordedCall& call) {
-    auto add = [allocate](gui::TTreeView& tree, gui::TTreeNode* parent, const std::string& caption) {
-      return tree.Items().AddChildObject(parent, caption, allocate(caption.c_str(), "T_GROUP", 7));
-    };
-    if (call.textIsNull) {
-      auto* tree = gui::LiveAs<gui::TTreeView>(call.object);
-      if (tree == nullptr) return;
-      gui::TTreeNode* a = add(*tree, nullptr, "A");
-      add(*tree, a, "A1");
-      add(*tree, a, "A2");
-      for (const char* lazy : {"B", "C"}) tree->Items().AddChild(add(*tree, nullptr, lazy), "");
-    } else if (call.text == "1") {
-      auto* node = static_cast<gui::TTreeNode*>(call.object);
-      node->getFirstChild()->Delete();
-      add(*node->TreeView(), node, node->Text() + "1");
-      add(*node->TreeView(), node, node->Text() + "2");
-    }
-  };
+  module_.onCall = FillFromPlan(&plan_);
   host_->Application().HeadlessWidgetSet()->SetPicker(
       [](gui::TTBPopupMenu& menu, gui::TPoint) -> gui::TTBCustomItem* {
         for (int index = 0; index < menu.Count(); ++index)
@@ -124,19 +100,19 @@ void SoakRig::RunCycle() {
   Expect(Outline(tree) == opened, cycle, "opened as " + Outline(tree));
 
   // Lazy expansion by the user.
-  gui::TTreeNode* b = RootNamed(tree, "B");
+  gui::TTreeNode* b = NodeAt(tree, {"B"});
   if (!b->Expanded()) tree.KeyExpand(b);
-  tree.KeyExpand(RootNamed(tree, "C"));
+  tree.KeyExpand(NodeAt(tree, {"C"}));
   Expect(Outline(tree).ends_with("B+ B1 B2 C+ C1 C2"), cycle, "expanded as " + Outline(tree));
 
   // A right-click on A and a pick of "Run".
-  gui::TTreeNode* a = RootNamed(tree, "A");
+  gui::TTreeNode* a = NodeAt(tree, {"A"});
   tree.MouseDown(gui::mbRight, {}, 5, tree.RowTop(a) + 1);
   Expect(module_.calls.size() == 4 && module_.calls.back().text == "2" && module_.calls.back().value == 502, cycle,
          "menu pick: " + std::to_string(module_.calls.size()) + " module calls");
 
   // C is collapsed again, so the next cycle's user expands it anew; B stays open.
-  tree.KeyCollapse(RootNamed(tree, "C"));
+  tree.KeyCollapse(NodeAt(tree, {"C"}));
   Expect(Call("SavePavline", 0, panel, kFormID) == 0, cycle, "save");
   Expect(database_.Count("select count(*) from CV_PVTreeState where frmID = 12") == 9, cycle, "saved rows");
   Expect(Call("ClearPavlineTreeNode", 0, panel, nullptr) == 1, cycle, "clear");

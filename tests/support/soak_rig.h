@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "abi/records.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
+#include "tests/support/module_fill.h"
 #include "tests/support/recording_module.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
@@ -50,8 +52,8 @@ class SoakRig {
   TestDatabase database_;
   std::unique_ptr<TestHost> host_;
   std::unique_ptr<LoadedLibrary> library_;
-  std::unique_ptr<LoadedLibrary> moduleLibrary_;  // for the module's record allocation
   RecordingModuleState& module_;
+  std::vector<NodePlan> plan_;  // what the module puts into the tree
   gui::TForm* form_ = nullptr;  // owned by the host's application object
   int cycles_ = 0;
 };
