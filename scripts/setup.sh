@@ -23,6 +23,7 @@ native_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql
+  clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh): clang, libFuzzer, sanitizer runtimes
 )
 # The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
 i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i386)

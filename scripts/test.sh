@@ -38,8 +38,8 @@ banner() {
 # Checks a leg runs on its build after the workflow passed: a function after_<leg>, when there is
 # one; its failure fails the leg.
 after_native() {
-  # Further checks of the native build go here.
-  :
+  # Fuzzing: every target for a bounded time; a crash, sanitizer report or broken property fails.
+  PAVLINE_FUZZ_SECONDS=${PAVLINE_FUZZ_SECONDS:-20} bash scripts/fuzz.sh
 }
 
 total_passed=0 total_failed=0 total_skipped=0

@@ -91,9 +91,9 @@ SessionConfig ConfigFrom(const Options& options, std::string connection) {
   config.connection = std::move(connection);
   config.library = options.library.value_or((folder / "libPavline.so").string());
   config.modules.emplace_back("DEMO", (folder / "libpvdemo_module.so").string());
-  for (const auto& [appID, path] : options.modules) {
-    std::erase_if(config.modules, [&](const auto& module) { return module.first == appID; });
-    config.modules.emplace_back(appID, path);
+  for (const auto& added : options.modules) {
+    std::erase_if(config.modules, [&](const auto& module) { return module.first == added.first; });
+    config.modules.push_back(added);
   }
   return config;
 }
