@@ -17,7 +17,7 @@ namespace {
 // What the module does inside its call.
 enum class ModuleAct { DeleteNode, ClearTree, DestroyPanel };
 // How the library came to call it.
-enum class CallPath { Restore, UserExpansion, ExpandToLevel, MenuPick, DoubleClick };
+enum class CallPath { Fill, Restore, UserExpansion, ExpandToLevel, MenuPick, DoubleClick };
 
 struct ModuleCallCase {
   CallPath path;
@@ -29,7 +29,8 @@ struct ModuleCallCase {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<ModuleCallCase>& info) {
-  static const char* const paths[] = {"Restore", "UserExpansion", "ExpandToLevel", "MenuPick", "DoubleClick"};
+  static const char* const paths[] = {"Fill", "Restore", "UserExpansion", "ExpandToLevel", "MenuPick",
+                                      "DoubleClick"};
   static const char* const acts[] = {"DeletesTheNode", "ClearsTheTree", "DestroysThePanel"};
   return std::string(paths[static_cast<int>(info.param.path)]) + acts[static_cast<int>(info.param.act)];
 }
@@ -39,16 +40,23 @@ class ModuleCallTest : public ExportsTest, public ::testing::WithParamInterface<
   void SetUp() override {
     ExportsTest::SetUp();
     ConfigureDemoTree();
-    // The module acts once, in the first call about a node after it is armed;
-    // the fill of the tree and other lazy fills stay as the demo tree has them.
+    // The module acts once, after it is armed: at the end of its fill of the
+    // tree (about the first root) on the fill path, else in the first call
+    // about a node.  Other calls fill the demo tree as it always is.
     auto fill = module_.onCall;
     module_.onCall = [this, fill](const RecordedCall& call) {
-      if (!armed_ || call.textIsNull) {
+      const bool fillCall = call.textIsNull;
+      if (!armed_ || fillCall != (GetParam().path == CallPath::Fill)) {
         fill(call);
         return;
       }
       armed_ = false;
-      Act(static_cast<gui::TTreeNode*>(call.object));
+      if (fillCall) {
+        fill(call);
+        Act(gui::LiveAs<gui::TTreeView>(call.object)->Items().GetFirstNode());
+      } else {
+        Act(static_cast<gui::TTreeNode*>(call.object));
+      }
     };
   }
 
@@ -83,7 +91,10 @@ class ModuleCallTest : public ExportsTest, public ::testing::WithParamInterface<
 TEST_P(ModuleCallTest, TheLibraryGoesOnOnlyWithWhatIsStillAlive) {
   const ModuleCallCase& c = GetParam();
   std::int32_t result = 0;
-  if (c.path == CallPath::Restore) {
+  if (c.path == CallPath::Fill) {
+    armed_ = true;
+    result = Load(110, "12", panel_);
+  } else if (c.path == CallPath::Restore) {
     // B, filled lazily, was saved expanded and selected: the restore expands
     // it (the module acts in that fill), then would select it.
     db_->Exec("insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) values (12, '002', 1, 1)");
@@ -109,6 +120,7 @@ TEST_P(ModuleCallTest, TheLibraryGoesOnOnlyWithWhatIsStillAlive) {
         tree->SetSelected(Root("A"));
         tree->DblClick();
         break;
+      case CallPath::Fill:
       case CallPath::Restore:
         break;
     }
@@ -136,11 +148,14 @@ TEST_P(ModuleCallTest, TheLibraryGoesOnOnlyWithWhatIsStillAlive) {
 }
 
 // The demo tree: A(A1, A2(A2x)), and B with a placeholder, filled lazily.
-// The expansion paths reach the module about B, the menu and the double-click
-// about A.
+// The fill acts on A once it is done, the expansion paths reach the module
+// about B, the menu and the double-click about A.
 INSTANTIATE_TEST_SUITE_P(
     EveryPathAndAct, ModuleCallTest,
     ::testing::Values(
+        ModuleCallCase{CallPath::Fill, ModuleAct::DeleteNode, "B <>", 0},
+        ModuleCallCase{CallPath::Fill, ModuleAct::ClearTree, "", 0},
+        ModuleCallCase{CallPath::Fill, ModuleAct::DestroyPanel, "", -1},
         ModuleCallCase{CallPath::Restore, ModuleAct::DeleteNode, "A A1 A2 A2x", 0},
         ModuleCallCase{CallPath::Restore, ModuleAct::ClearTree, "", 0},
         ModuleCallCase{CallPath::Restore, ModuleAct::DestroyPanel, "", -1},
