@@ -6,6 +6,7 @@
 // so its types keep default visibility wherever they are compiled.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
@@ -43,6 +44,15 @@ class __attribute__((visibility("default"))) IDBConnection {
   virtual void ReleaseSavepoint(std::string_view name) = 0;
   // Undoes the work since the savepoint and releases it.
   virtual void RollbackToSavepoint(std::string_view name) = 0;
+
+  // Serialises one unit of work across every client of the database: holds an
+  // exclusive lock on (`space`, `key`) from here to the end of the current
+  // transaction, waiting while another client holds it.  Taken inside a
+  // savepoint, before the unit's first statement; raises outside a transaction.
+  // An engine that lets one client write at a time (SQLite) serialises every
+  // writing transaction already: there the lock is its write lock, which the
+  // transaction's first write takes.
+  virtual void LockUntilTransactionEnds(std::int32_t space, std::int32_t key) = 0;
 
  protected:
   IDBConnection() = default;

@@ -8,6 +8,7 @@
 #include "gui/application.h"
 #include "gui/component.h"
 #include "gui/control.h"
+#include "kit/decimal_text.h"
 #include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
 
@@ -59,8 +60,11 @@ std::int32_t GuardedExport(const TCVFrameParam& block, Operation operation) noex
   }
 }
 
+// Opening and saving take a form ID in slot 6: only decimal digits pass, before
+// the manager or anything else is created and before any statement is sent.
 std::int32_t ManagerExport(const TCVFrameParam& block, bool (TFrameTreeManage::*operation)(const TCVFrameParam&)) {
   return GuardedExport(block, [operation](const TCVFrameParam& installed) {
+    if (!ParseFormID(TextOrEmpty(installed.Text))) return kFailed;
     TFrameTreeManage* manager = FindOrCreateManager();
     if (manager == nullptr) return kFailed;
     return (manager->*operation)(installed) ? 0 : kFailed;

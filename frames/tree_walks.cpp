@@ -1,6 +1,7 @@
-// The operations behind the host's expand, level and clear calls.  Each walk
-// counts the nodes once and takes the node at each position anew, so nodes a
-// lazy fill adds during the walk are visited in their turn.
+// The operations behind the host's expand, level and clear calls.  The
+// expanding walk takes the node at each position anew and goes on while a node
+// stands there, so nodes a lazy fill adds during the walk are visited in their
+// turn and a tree that a fill shrinks ends the walk normally.
 #include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
 
@@ -8,11 +9,12 @@ namespace pavline {
 
 void ExpandToLevel(TPVBaseFrame& frame, int level) {
   gui::TTreeNodes& nodes = frame.TvCommon().Items();
-  const int count = nodes.Count();
-  for (int position = 0; position < count; ++position) {
-    // Raises EListError when the tree now holds fewer nodes than counted.
+  // A lazy fill may destroy the panel, and with it the frame and its tree.
+  const gui::TTreeNodes::TWatch tree(nodes, nullptr);
+  for (int position = 0; position < nodes.Count(); ++position) {
     gui::TTreeNode* node = nodes.Item(position);
     node->SetExpanded(node->Level() <= level);
+    if (!tree.TreeAlive()) throw ETreeDestroyed("the tree was destroyed while it was expanded");
   }
 }
 

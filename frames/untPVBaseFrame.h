@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "data/adoquery.h"
@@ -64,11 +65,20 @@ class TPVBaseFrame : public gui::TFrame {
   std::optional<gui::TTreeNodes::TWatch> menuNode_;
 };
 
+// A tree destroyed under a walk by the module it called (it closed the host's
+// form, say): the walk ends and its operation answers as for a missing tree.
+class ETreeDestroyed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Tree operations on a frame's tree, for the host's expand, level and clear
-// calls.  Walks count the nodes once and take the node at each position anew.
+// calls.  Walks go by depth-first position and take the node at each position
+// anew while one stands there.
 
 // Expands every node at `level` or above and collapses deeper ones; a negative
-// level collapses all.  Raises when the tree shrank under the walk.
+// level collapses all.  Nodes that lazy fills add on the way are visited in
+// their turn.  Raises ETreeDestroyed when a lazy fill destroyed the tree.
 void ExpandToLevel(TPVBaseFrame& frame, int level);
 // 0 for an empty tree, otherwise the deepest level but at least 1.
 int GetMaxLevel(TPVBaseFrame& frame);

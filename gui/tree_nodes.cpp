@@ -19,12 +19,14 @@ bool InSubtreeOf(const TTreeNode* node, const TTreeNode* root) {
 
 // ---- Watches ---------------------------------------------------------------------------
 
-TTreeNodes::TWatch::TWatch(TTreeNodes& nodes, TTreeNode* node) : nodes_(nodes), node_(node) {
-  nodes_.watches_.push_back(this);
+TTreeNodes::TWatch::TWatch(TTreeNodes& nodes, TTreeNode* node) : nodes_(&nodes), node_(node) {
+  nodes_->CheckOwned(node);
+  nodes_->watches_.push_back(this);
 }
 
 TTreeNodes::TWatch::~TWatch() {
-  auto& watches = nodes_.watches_;
+  if (nodes_ == nullptr) return;  // the tree went first
+  auto& watches = nodes_->watches_;
   watches.erase(std::find(watches.begin(), watches.end(), this));
 }
 
@@ -32,7 +34,14 @@ TTreeNodes::TWatch::~TWatch() {
 
 TTreeNodes::TTreeNodes(TTreeView& owner) : owner_(owner), root_(new TTreeNode(this, nullptr)) {}
 
-TTreeNodes::~TTreeNodes() = default;
+TTreeNodes::~TTreeNodes() {
+  // Watches still running (on the stack of code that called out while the
+  // tree view was destroyed) learn that the tree is gone.
+  for (TWatch* watch : watches_) {
+    watch->nodes_ = nullptr;
+    watch->node_ = nullptr;
+  }
+}
 
 int TTreeNodes::Count() const { return count_; }
 

@@ -33,14 +33,15 @@ void TTreeView::Notification(TComponent* component, TOperation operation) {
 
 // Expansion asks first and acts after, like the platform controls: the
 // handler fills (or empties) the node, then the node opens if it has
-// children and nobody refused.
+// children and nobody refused.  The handler may delete the node or destroy
+// this very tree view: only what the watch still shows is touched afterwards.
 void TTreeView::ExpandNode(TTreeNode* node) {
   if (node == nullptr || node->Expanded()) return;
   items_.CheckOwned(node);
   TTreeNodes::TWatch watch(items_, node);
   bool allowExpansion = true;
   if (const TTVExpandingEvent handler = onExpanding_) handler(this, node, allowExpansion);
-  node = watch.Node();
+  node = watch.Node();  // null when the node, or the whole tree view, is gone
   if (node != nullptr && allowExpansion && node->HasChildren()) node->expanded_ = true;
 }
 
@@ -89,7 +90,12 @@ int TTreeView::RowTop(const TTreeNode* node) const {
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) {
-    if (TTreeNode* node = GetNodeAt(x, y)) SetSelected(node);
+    if (TTreeNode* node = GetNodeAt(x, y)) {
+      // The change handler may destroy the tree view: then the press ends here.
+      TTreeNodes::TWatch alive(items_, nullptr);
+      SetSelected(node);
+      if (!alive.TreeAlive()) return;
+    }
   }
   if (const TMouseEvent handler = onMouseDown_) handler(this, button, shift, x, y);
 }
@@ -114,12 +120,15 @@ void TTreeView::KeyCollapse(TTreeNode* node) { CollapseNode(node); }
 
 void TTreeView::FullExpand() {
   // By position, with the count re-read: children that handlers add on the
-  // way follow their parent and are expanded in turn.
-  for (int i = 0; i < items_.Count(); ++i) ExpandNode(items_.Item(i));
+  // way follow their parent and are expanded in turn.  A handler that
+  // destroys the tree view ends the walk.
+  TTreeNodes::TWatch alive(items_, nullptr);
+  for (int i = 0; alive.TreeAlive() && i < items_.Count(); ++i) ExpandNode(items_.Item(i));
 }
 
 void TTreeView::FullCollapse() {
-  for (int i = 0; i < items_.Count(); ++i) CollapseNode(items_.Item(i));
+  TTreeNodes::TWatch alive(items_, nullptr);
+  for (int i = 0; alive.TreeAlive() && i < items_.Count(); ++i) CollapseNode(items_.Item(i));
 }
 
 TRzTreeView::TRzTreeView(TComponent* owner) : TTreeView(owner) {}

@@ -174,8 +174,11 @@ class TTreeNodes {
   std::string ConsistencyError() const;
   bool ConsistencyCheck() const { return ConsistencyError().empty(); }
 
-  // Follows a node across code that may delete it: Node() becomes null once
-  // the node or an ancestor is deleted.
+  // Follows a node, and its tree, across code that may delete either (a call
+  // into a module may delete nodes, clear the tree or destroy the tree view):
+  // Node() becomes null once the node or an ancestor is deleted, and
+  // TreeAlive() false once the tree view is destroyed.  A watch with a null
+  // node follows the tree only.  A watch may outlive its tree.
   class TWatch {
    public:
     TWatch(TTreeNodes& nodes, TTreeNode* node);
@@ -183,10 +186,11 @@ class TTreeNodes {
     TWatch(const TWatch&) = delete;
     TWatch& operator=(const TWatch&) = delete;
     TTreeNode* Node() const { return node_; }
+    bool TreeAlive() const { return nodes_ != nullptr; }
 
    private:
     friend class TTreeNodes;
-    TTreeNodes& nodes_;
+    TTreeNodes* nodes_;
     TTreeNode* node_;
   };
 

@@ -8,4 +8,9 @@ std::optional<std::int32_t> ParseDecimalInt32(std::string_view text) noexcept {
   return ParseWhole<std::int32_t>(text);
 }
 
+std::optional<std::int32_t> ParseFormID(std::string_view text) noexcept {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  return ParseWhole<std::int32_t>(text);  // the rest must be digits too, and the value fit
+}
+
 }  // namespace pavline

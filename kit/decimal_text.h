@@ -22,7 +22,12 @@ std::optional<Number> ParseWhole(std::string_view text) noexcept {
 }
 
 // An optional sign ('+' or '-') and decimal digits that fit a signed 32-bit
-// integer, nothing else.
+// integer, nothing else: a level.
 std::optional<std::int32_t> ParseDecimalInt32(std::string_view text) noexcept;
+
+// A form ID: decimal digits only (no sign, no blanks) that fit a signed 32-bit
+// integer.  The ID goes into statements unquoted and into frame names, which
+// must be identifiers, so nothing else may pass.
+std::optional<std::int32_t> ParseFormID(std::string_view text) noexcept;
 
 }  // namespace pavline

@@ -11,11 +11,18 @@ TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
     const auto* control = gui::LiveAs<gui::TComponent>(info.Object);
     gui::TApplication* application = gui::Application();
     if (control == nullptr || application == nullptr) return nullptr;
+    // Panels of different forms may share a name: a frame in the very control
+    // given is the host's tree.  Only without one does the name decide, for a
+    // host that passes another control named like the panel.
+    TPVBaseFrame* namedAlike = nullptr;
     for (int index = 0; index < application->ComponentCount(); ++index) {
       auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
-      if (frame != nullptr && frame->Parent() != nullptr && frame->Parent()->Name() == control->Name())
-        return frame;
+      if (frame == nullptr || frame->Parent() == nullptr) continue;
+      if (frame->Parent() == control) return frame;
+      if (namedAlike == nullptr && !control->Name().empty() && frame->Parent()->Name() == control->Name())
+        namedAlike = frame;
     }
+    return namedAlike;
   } catch (...) {
   }
   return nullptr;

@@ -1,6 +1,6 @@
 // The tree operations behind the host's expand, level and clear calls.  They
-// find the frame by the name of the panel that holds it and work on its tree
-// without the manager or the database.
+// find the frame in the control the host passes, or by that control's name,
+// and work on its tree without the manager or the database.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,10 @@
 
 namespace pavline {
 
-// The first tree frame, among the application object's components, whose parent
-// control has the component name of the control in slot 5 (letter case
-// significant).  Null when none matches or the search fails.
+// The first tree frame, among the application object's components, whose
+// parent control is the control in slot 5; without one, the first whose parent
+// has that control's (non-empty) component name, letter case significant.
+// Null when none matches or the search fails.
 TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept;
 
 // 1 when expanded to the level in slot 6; -1 without a frame, for a level that

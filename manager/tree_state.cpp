@@ -1,4 +1,5 @@
 // Saving and restoring the expanded and selected state of a form's tree.
+#include <cstdint>
 #include <string>
 
 #include "data/sqltext.h"
@@ -13,6 +14,9 @@ namespace pavline {
 namespace {
 
 constexpr const char* kSaveSavepoint = "pavline_tree_state";
+// The lock space of tree state saves: saves of one form by several hosts hold
+// the lock on (space, form ID) in turn.
+constexpr std::int32_t kTreeStateLockSpace = 0x50565453;  // "PVTS"
 
 // Work on the host's connection that either commits as a whole or is undone:
 // rolled back unless Commit() was reached.
@@ -73,13 +77,21 @@ void TFrameTreeManage::RestoreTreeState(std::int32_t formID, gui::TTreeView& tre
   const bool queryRan = RunSQL(true, TreeStateQuerySQL(formID), *query_);
   const TSavedTreeState saved = TSavedTreeState::Read(*query_, queryRan);
   gui::TTreeNodes& nodes = tree.Items();
-  const int count = nodes.Count();
-  for (int position = 0; position < count; ++position) {
-    gui::TTreeNode* node = nodes.Item(position);  // raises when the tree shrank
+  // Depth-first by position, the node taken anew at each one, while a node
+  // stands there: children that lazy fills add follow their parent and are
+  // restored in turn, and a fill that empties a node shortens the walk.
+  for (int position = 0; position < nodes.Count(); ++position) {
+    gui::TTreeNode* node = nodes.Item(position);
     const TSavedTreeState::TNodeState* row = saved.Find(NodeKey(*node));
     if (row == nullptr) continue;
     if (row->StateError) std::rethrow_exception(row->StateError);
+    // Expanding may call the tree's module, which may delete this node, clear
+    // the tree or destroy the panel that holds it.
+    const gui::TTreeNodes::TWatch watch(nodes, node);
     node->SetExpanded(*row->State == 1);
+    if (!watch.TreeAlive()) throw ETreeDestroyed("the tree was destroyed while its state was restored");
+    node = watch.Node();
+    if (node == nullptr) continue;  // gone with the fill: nothing left to select
     if (row->ActiveError) std::rethrow_exception(row->ActiveError);
     node->SetSelected(*row->Active);
   }
@@ -88,14 +100,19 @@ void TFrameTreeManage::RestoreTreeState(std::int32_t formID, gui::TTreeView& tre
 bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block) {
   try {
     const std::string formID = TextOrEmpty(block.Text);
-    if (!ParseDecimalInt32(formID)) return false;
+    const auto formNumber = ParseFormID(formID);
+    if (!formNumber) return false;
     TPVBaseFrame* frame = FrameInPanel(block.Object);
     if (frame == nullptr) return false;
     IDBConnection* connection = query_->Connection();
     if (connection == nullptr) return false;
 
     // The form's rows are replaced as one unit: all new rows, or the old ones.
+    // Other hosts saving the same form wait for this unit to end: without the
+    // lock, a delete that waited for another save's delete would miss the rows
+    // that save inserted, and both sets would stay.
     TSavepointScope scope(*connection);
+    connection->LockUntilTransactionEnds(kTreeStateLockSpace, *formNumber);
     bool written = RunSQL(false, TreeStateDeleteSQL(formID), *query_);
     gui::TTreeNodes& nodes = frame->TvCommon().Items();
     const int count = nodes.Count();

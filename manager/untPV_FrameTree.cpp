@@ -45,12 +45,16 @@ bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
     TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
     // The form ID goes into statements unquoted: only decimal text may pass,
     // before any statement runs or any frame is created.
-    const auto formID = ParseDecimalInt32(info.Text.view());
+    const auto formID = ParseFormID(info.Text.view());
     if (!formID) return false;
     if (!CreateTreeFrame(info)) return false;
     gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
     if (tree == nullptr) return false;
+    // The module's fill may destroy the panel, and the tree with it: the open
+    // then fails as for a tree that is not there.
+    const gui::TTreeNodes::TWatch filled(tree->Items(), nullptr);
     if (!BindTreeApp(info)) return false;
+    if (!filled.TreeAlive()) return false;
     if (!PrepareAuditFuncTree(info)) return false;
     RestoreTreeState(*formID, *tree);
     return true;

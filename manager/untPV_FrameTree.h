@@ -33,8 +33,9 @@ class TFrameTreeManage : public gui::TComponent {
   bool CreateTreeFrame(TCVFrameInfo& info);
   bool BindTreeApp(TCVFrameInfo& info);
   bool PrepareAuditFuncTree(TCVFrameInfo& info);
-  // Applies the saved expanded and selected state to every node; raises when
-  // the saved rows cannot be read or the tree shrank under the walk.
+  // Applies the saved expanded and selected state to every node, those that
+  // lazy fills add on the way included; raises when the saved rows cannot be
+  // read or a lazy fill destroyed the tree.
   void RestoreTreeState(std::int32_t formID, gui::TTreeView& tree);
 
   // Runs one statement on `query`: opened when `open`, executed otherwise.

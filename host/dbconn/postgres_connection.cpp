@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <string>
+#include <string_view>
+
 #include "kit/decimal_text.h"
 
 namespace host {
@@ -85,14 +88,29 @@ void TPostgresConnection::Open() {
   if (PQsetClientEncoding(conn.get(), "UTF8") != 0) {
     throw pavline::EDatabaseError("PostgreSQL: cannot use UTF-8: " + TrimmedMessage(PQerrorMessage(conn.get())));
   }
+  // Text values reach statements quoted by doubling single quotes, which is
+  // sound only while a backslash in a string literal is a plain character.  A
+  // server where that cannot be had is refused.
+  const TResult set(PQexec(conn.get(), "SET standard_conforming_strings = on"));
+  const char* setting = PQparameterStatus(conn.get(), "standard_conforming_strings");
+  if (!set || PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+    throw pavline::EDatabaseError("PostgreSQL: cannot set standard_conforming_strings on: " +
+                                  TrimmedMessage(set ? PQresultErrorMessage(set.get()) : PQerrorMessage(conn.get())));
+  }
+  if (setting == nullptr || std::string_view(setting) != "on") {
+    throw pavline::EDatabaseError(std::string("PostgreSQL: the server keeps standard_conforming_strings ") +
+                                  (setting != nullptr ? setting : "unreported") + ", so quoting would not be sound");
+  }
   conn_ = std::move(conn);
 }
 
+void TPostgresConnection::DropLostConnection() {
+  conn_.reset();
+  savepoints_.clear();
+}
+
 void TPostgresConnection::EnsureOpen() {
-  if (conn_ && PQstatus(conn_.get()) != CONNECTION_OK) {
-    conn_.reset();  // lost with its transaction and savepoints
-    savepoints_.clear();
-  }
+  if (conn_ && PQstatus(conn_.get()) != CONNECTION_OK) DropLostConnection();
   Open();
 }
 
@@ -141,6 +159,14 @@ void TPostgresConnection::Execute(std::string_view sql) { Run(sql, false); }
 
 void TPostgresConnection::RunCommand(const std::string& sql) { Run(sql, true); }
 
+void TPostgresConnection::RunInTransaction(const std::string& sql) {
+  if (!Connected()) {
+    DropLostConnection();
+    throw pavline::EDatabaseError("PostgreSQL: the connection was lost, and the server rolled its transaction back");
+  }
+  Run(sql, true);
+}
+
 void TPostgresConnection::Savepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
   EnsureOpen();
@@ -169,15 +195,25 @@ bool TPostgresConnection::PopSavepoint(std::string_view name) {
 
 void TPostgresConnection::ReleaseSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
-  RunCommand("RELEASE SAVEPOINT " + checked);
-  if (PopSavepoint(checked)) RunCommand("COMMIT");
+  RunInTransaction("RELEASE SAVEPOINT " + checked);
+  if (PopSavepoint(checked)) RunInTransaction("COMMIT");
 }
 
 void TPostgresConnection::RollbackToSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
-  RunCommand("ROLLBACK TO SAVEPOINT " + checked);
-  RunCommand("RELEASE SAVEPOINT " + checked);
-  if (PopSavepoint(checked)) RunCommand("COMMIT");
+  RunInTransaction("ROLLBACK TO SAVEPOINT " + checked);
+  RunInTransaction("RELEASE SAVEPOINT " + checked);
+  if (PopSavepoint(checked)) RunInTransaction("COMMIT");
+}
+
+void TPostgresConnection::LockUntilTransactionEnds(std::int32_t space, std::int32_t key) {
+  EnsureOpen();
+  if (PQtransactionStatus(conn_.get()) == PQTRANS_IDLE) {
+    throw pavline::EDatabaseError("PostgreSQL: a lock for a unit of work needs an open transaction");
+  }
+  // A transaction-level advisory lock: released by the server when the
+  // transaction ends, however it ends, the connection's loss included.
+  RunInTransaction("select pg_advisory_xact_lock(" + std::to_string(space) + "," + std::to_string(key) + ")");
 }
 
 }  // namespace host

@@ -26,6 +26,7 @@ class TPostgresConnection final : public THostConnection {
   void Savepoint(std::string_view name) override;
   void ReleaseSavepoint(std::string_view name) override;
   void RollbackToSavepoint(std::string_view name) override;
+  void LockUntilTransactionEnds(std::int32_t space, std::int32_t key) override;
 
  private:
   struct TConnectionCloser {
@@ -45,8 +46,14 @@ class TPostgresConnection final : public THostConnection {
 
   // Opens the connection, or opens it anew when the server connection was lost.
   void EnsureOpen();
+  // Forgets a connection the server has ended, with its transaction and savepoints.
+  void DropLostConnection();
   TResult Run(std::string_view sql, bool singleStatement);
   void RunCommand(const std::string& sql);
+  // A statement that belongs to the open transaction: on a connection the
+  // server has ended it fails, without opening a new connection, since the
+  // transaction went with the old one.
+  void RunInTransaction(const std::string& sql);
   // Forgets the savepoints down to and including the latest one named `name`;
   // answers whether that one owns its transaction.
   bool PopSavepoint(std::string_view name);

@@ -142,4 +142,14 @@ void TSQLiteConnection::RollbackToSavepoint(std::string_view name) {
   Execute("RELEASE SAVEPOINT " + checked);
 }
 
+void TSQLiteConnection::LockUntilTransactionEnds(std::int32_t /*space*/, std::int32_t /*key*/) {
+  Open();
+  // One connection at a time writes an SQLite database, from its transaction's
+  // first write to the transaction's end; other writers wait for it (the busy
+  // timeout), so that write lock serialises every unit of work already.
+  if (sqlite3_get_autocommit(db_.get()) != 0) {
+    throw pavline::EDatabaseError("SQLite: a lock for a unit of work needs an open transaction");
+  }
+}
+
 }  // namespace host

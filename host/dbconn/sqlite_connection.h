@@ -22,6 +22,7 @@ class TSQLiteConnection final : public THostConnection {
   void Savepoint(std::string_view name) override;
   void ReleaseSavepoint(std::string_view name) override;
   void RollbackToSavepoint(std::string_view name) override;
+  void LockUntilTransactionEnds(std::int32_t space, std::int32_t key) override;
 
  private:
   struct TDatabaseCloser {

@@ -103,6 +103,9 @@ TEST_F(CorvaneRun, DemoTourShowsTheThreeTreeKindsEndToEnd) {
       "[-] 常用查询  (image 0, DEMO_QUERY_GROUP)",
       "[-] 财务报表查询  (image 0, DEMO_QUERY_GROUP)",
       "利润表  (image 4, DEMO_QUERY) (*)",
+      // ...those that lazy fills bring back during the restore included.
+      "[-] 专项查询  (image 0, DEMO_QUERY_GROUP)",
+      "[-] 关联方交易  (image 1, DEMO_QUERY_GROUP)",
       // The subject tree, two lazy levels deep.
       "tree of pnlSubject (PVFrame_SubjectTree12, module DEMO):",
       "toggled 001003: [-] 华东客户",

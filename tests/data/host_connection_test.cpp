@@ -9,6 +9,10 @@
 
 #include "abi/connection.h"
 #include "abi/zivivodovu.h"
+#include "data/adoquery.h"
+#include "data/sqltext.h"
+#include "gui/component.h"
+#include "kit/quoted_str.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -238,6 +242,53 @@ TEST_P(HostConnectionTest, SavepointNamesMustBePlainIdentifiers) {
   EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
 }
 
+TEST_P(HostConnectionTest, ALockForAUnitOfWorkLastsToTheEndOfItsTransaction) {
+  EXPECT_THROW(Connection().LockUntilTransactionEnds(7, 12), EDatabaseError);  // no transaction
+  Connection().Savepoint("pv_save");
+  Connection().LockUntilTransactionEnds(7, 12);
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (12, 'locked')");
+  const std::string heldByThisSession =
+      "select count(*) from pg_locks where locktype = 'advisory' and classid = 7 and objid = 12 and objsubid = 2 "
+      "and granted and pid = pg_backend_pid()";
+  if (IsPostgres()) {
+    EXPECT_EQ(Database().Count(heldByThisSession), 1);
+  }
+  Connection().ReleaseSavepoint("pv_save");
+  if (IsPostgres()) {
+    EXPECT_EQ(Database().Count(heldByThisSession), 0);
+  }
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where NodeID = 'locked'"), 1);
+}
+
 PVTEST_ALL_ENGINES(HostConnectionTest);
+
+// PostgreSQL only: how the server's settings and its end of the connection
+// meet the library's way of writing statements.
+class PostgresConnectionTest : public EngineTest {};
+
+TEST_P(PostgresConnectionTest, BackslashesStayPlainCharactersWhateverTheServersDefault) {
+  // A session whose default treats a backslash in a string as an escape.
+  ASSERT_EQ(ZIVIConfigureConnection(
+                (Database().ConnectionString() + "%20-cstandard_conforming_strings%3Doff").c_str()),
+            0);
+  EXPECT_EQ(Database().Scalar("select reset_val from pg_settings where name = 'standard_conforming_strings'"), "off");
+  EXPECT_EQ(Database().Scalar("show standard_conforming_strings"), "on");
+  // Rows under the type code a\'b and under codes a misread quote would reach.
+  const std::string type = "a\\'b";
+  Database().Exec("insert into CV_PVFuncList (fcID, fcAppID, fcParam) values ('F', 'APP', 1)");
+  for (const std::string& code : {type, std::string("a\\"), std::string("a'b"), std::string("b")})
+    Database().Exec("insert into CV_PVFuncAssToType (fcID, ntiTypeID, mmCaption, mmIndex) values ('F', " +
+                    pavline::QuotedStr(code) + ", " + pavline::QuotedStr("menu of " + code) + ", 1)");
+  gui::TComponent owner(nullptr);
+  auto* query = new pavline::TADOQuery(&owner);
+  query->SetConnection(&Connection());
+  query->OpenSQL(pavline::MenuQuerySQL(type));
+  ASSERT_EQ(query->RecordCount(), 1);
+  EXPECT_EQ(query->FieldByName("mmCaption").AsString(), "menu of " + type);
+  EXPECT_EQ(query->FieldByName("ntiTypeID").AsString(), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, PostgresConnectionTest, ::testing::Values(pvtest::Engine::PostgreSQL),
+                         pvtest::EngineParamName);
 
 }  // namespace

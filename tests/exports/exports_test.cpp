@@ -207,6 +207,42 @@ TEST_F(ExportsTest, ControlOfTheSameNameFindsTheFrameButNotAnotherCase) {
   EXPECT_EQ(TreeIn(panel_)->Items().Count(), 6);
 }
 
+TEST_F(ExportsTest, TwoFormsWithPanelsOfOneNameEachReachTheirOwnTree) {
+  ConfigureDemoTree();
+  db_->Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_TREE', 14)");
+  gui::TPanel* first = panel_;
+  ASSERT_EQ(Load(110, "12", first), 0);
+  // A second form of the host with a panel of the same name.
+  auto* secondForm = new gui::TForm(&host_->Application());
+  auto* second = new gui::TPanel(secondForm);
+  second->SetParent(secondForm);
+  second->SetName("TreePanel");
+  second->SetBounds(0, 0, 300, 500);
+  ASSERT_EQ(Load(110, "14", second), 0);
+  ASSERT_EQ(first->Name(), second->Name());
+
+  EXPECT_EQ(Expand("1", second), 1);
+  EXPECT_EQ(Outline(*TreeIn(second)), "A+ A1 A2+ A2x B+ B1 B2");
+  EXPECT_EQ(Outline(*TreeIn(first)), "A A1 A2 A2x B <>");
+  EXPECT_EQ(Clear(second), 1);
+  EXPECT_EQ(TreeIn(second)->Items().Count(), 0);
+  EXPECT_EQ(TreeIn(first)->Items().Count(), 6);  // still shown, its records still held
+  EXPECT_EQ(Level(first), 2);
+  EXPECT_EQ(Level(second), 0);
+  delete secondForm;
+}
+
+TEST_F(ExportsTest, AFormIDWithASignIsRefusedBeforeAnythingIsCreated) {
+  ConfigureDemoTree();
+  for (const char* formID : {"-12", "+12", "-0"}) {
+    EXPECT_EQ(Load(110, formID, panel_), -1) << formID;
+    EXPECT_EQ(Save(formID, panel_), -1) << formID;
+  }
+  EXPECT_EQ(Manager(), nullptr);
+  EXPECT_EQ(panel_->ControlCount(), 0);
+  EXPECT_TRUE(module_.calls.empty());
+}
+
 TEST_F(ExportsTest, UnloadAfterExportsKeepsTheHostsObjects) {
   ConfigureDemoTree();
   ASSERT_EQ(Load(110, "12", panel_), 0);

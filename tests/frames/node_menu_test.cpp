@@ -168,6 +168,22 @@ TEST_P(NodeMenuTest, AFailingQueryOpensNoMenuAndKeepsThePreviousEntries) {
   EXPECT_FALSE(frame_->BuildNodeMenu(Node(Tree(), "B")));
 }
 
+TEST_P(NodeMenuTest, ARowThatCannotBeReadEndsTheBuildAfterTheEntriesBeforeIt) {
+  if (GetParam() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
+  AddOutline(Tree(), {"U#T_BAD"});
+  Assign("F_OPEN", "T_BAD", "Before", 1, -1, 2);
+  Assign("F_SEND", "T_BAD", "Unreadable", 2, -1, 0);
+  db_->Exec("update CV_PVFuncAssToType set mmImageIndex = 'wide' where mmCaption = 'Unreadable'");
+  Assign("F_OPEN", "T_BAD", "After", 3, -1, 3);
+  gui::TTreeNode* u = Node(Tree(), "U");
+  PressOn(u);
+  EXPECT_EQ(Tree().Selected(), u);
+  EXPECT_THAT(MenuCaptions(), ElementsAre("Before"));
+  EXPECT_EQ(frame_->TBPopMenu().Tag(), reinterpret_cast<std::intptr_t>(u));
+  EXPECT_EQ(WidgetSet().PopupCount(), 0);  // a failed build opens no menu
+  EXPECT_FALSE(frame_->BuildNodeMenu(u));
+}
+
 TEST_P(NodeMenuTest, AMenuOfSeparatorsOnlyStillOpens) {
   AddOutline(Tree(), {"S#T_SEP"});
   Assign("F_OPEN", "T_SEP", "-", 1);

@@ -2,9 +2,10 @@
 // last sibling at a level.
 #include <gmock/gmock.h>
 
+#include <utility>
+
 #include "kit/node_record.h"
 #include "frames/untPVFrame_QueryTree.h"
-#include "gui/errors.h"
 #include "tests/frames/frame_fixture.h"
 
 namespace pvtest {
@@ -49,14 +50,14 @@ TEST_P(TreeWalkTest, ExpandToLevelExpandsTheChildrenOfALazilyFilledNodeToo) {
   };
   pavline::ExpandToLevel(*frame, 5);
   ASSERT_EQ(module_.calls.size(), 1u);
-  // The walk reaches the new children in their turn; the two nodes the fill
-  // pushed past the counted end (the last ones) are not visited.
-  EXPECT_EQ(NestedOutline(Tree()), "A+(A1+(A1a) A2) B+(B1+(B1a)) C(C1)");
+  // The walk reaches the new children in their turn, and every node after
+  // them: the fill pushed C past the number of nodes the tree had at the start.
+  EXPECT_EQ(NestedOutline(Tree()), "A+(A1+(A1a) A2) B+(B1+(B1a)) C+(C1)");
 }
 
-TEST_P(TreeWalkTest, ExpandToLevelRaisesWhenTheTreeShrinksUnderTheWalk) {
+TEST_P(TreeWalkTest, ATreeThatShrinksUnderTheWalkEndsItNormally) {
   auto* frame = PlaceFrame<pavline::TPVFrame_QueryTree>();
-  AddOutline(Tree(), {"A", "  ", "B", "C", "D"});
+  AddOutline(Tree(), {"A", "  ", "B", "C", "D", "  D1"});
   module_.onCall = [](const RecordedCall& call) {
     auto* node = static_cast<gui::TTreeNode*>(call.object);
     node->getFirstChild()->Delete();  // emptied, and two more nodes go
@@ -65,8 +66,9 @@ TEST_P(TreeWalkTest, ExpandToLevelRaisesWhenTheTreeShrinksUnderTheWalk) {
     pavline::ReleaseSubtreeRecords(*node->getNextSibling());
     node->getNextSibling()->Delete();
   };
-  EXPECT_THROW(pavline::ExpandToLevel(*frame, 3), gui::EListError);
-  EXPECT_EQ(NestedOutline(Tree()), "A D");
+  EXPECT_NO_THROW(pavline::ExpandToLevel(*frame, 3));
+  // D now stands where B stood and is expanded in its turn.
+  EXPECT_EQ(NestedOutline(Tree()), "A D+(D1)");
 }
 
 TEST_P(TreeWalkTest, GetMaxLevelIsZeroOnlyForAnEmptyTree) {
@@ -123,6 +125,24 @@ TEST_P(TreeWalkTest, ClearingReleasesEveryRecordTheModuleAllocated) {
   EXPECT_EQ(Tree().Items().Count(), 0);
   EXPECT_EQ(Tree().Selected(), nullptr);
   EXPECT_EQ(SharedHeap(), before);
+  EXPECT_EQ(pavline::ClearNodes(*frame), 1);
+  EXPECT_EQ(SharedHeap(), before);
+}
+
+TEST_P(TreeWalkTest, ClearingReleasesAModuleStringHeldInModText3) {
+  auto* frame = PlaceFrame<pavline::TPVFrame_QueryTree>();
+  LoadedLibrary module(PVTEST_RECORDING_MODULE);
+  using AllocateRecord = pavline::TPVTreeDataInfo* (*)(const char*, const char*, std::int32_t);
+  const auto allocate = module.Symbol<AllocateRecord>(kAllocateRecordSymbol);
+  const HeapCount before = SharedHeap();
+  // The module's record with its strings moved so that the last text field
+  // holds the only one: the record and that string are all that is live.
+  pavline::TPVTreeDataInfo* record = allocate("", "", 1);
+  std::swap(record->ModText1, record->ModText3);
+  ASSERT_NE(record->ModText3, nullptr);
+  ASSERT_EQ(SharedHeap().blocks, before.blocks + 2);
+  Tree().Items().AddChildObject(nullptr, "A", record);
+
   EXPECT_EQ(pavline::ClearNodes(*frame), 1);
   EXPECT_EQ(SharedHeap(), before);
 }

@@ -39,4 +39,13 @@ TEST(DecimalTextTest, AcceptsOnlySignedDecimalsThatFit32Bits) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(pavline::ParseDecimalInt32(text), expected) << text;
 }
 
+TEST(DecimalTextTest, FormIDsAreDigitsOnlyThatFitASigned32BitValue) {
+  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+      {"12", 12}, {"007", 7}, {"0", 0}, {"2147483647", 2147483647},
+      {"-7", std::nullopt}, {"+7", std::nullopt}, {"-0", std::nullopt}, {"2147483648", std::nullopt},
+      {"", std::nullopt}, {" 7", std::nullopt}, {"7 ", std::nullopt}, {"7-", std::nullopt},
+      {"0x7", std::nullopt}, {"1e3", std::nullopt}, {"12;drop table CV_PVTreeState", std::nullopt}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(pavline::ParseFormID(text), expected) << text;
+}
+
 }  // namespace

@@ -142,12 +142,43 @@ TEST_P(OpenTreeTest, HostileOrMalformedFormIDsFailBeforeAnythingHappens) {
   EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
 }
 
-TEST_P(OpenTreeTest, NameTheFrameworkRefusesFailsAndLeavesTheFrameUnnamed) {
+TEST_P(OpenTreeTest, AFormIDIsDecimalDigitsOnlyAndFitsASigned32BitValue) {
+  // A sign, or blanks, would make a frame name that is no identifier
+  // ("PVFrame_QueryTree-5"): such IDs are refused before a frame is created.
   BindForm(-5);
-  EXPECT_FALSE(Open(110, "-5"));  // "PVFrame_QueryTree-5" is no identifier
-  ASSERT_EQ(panel_->ControlCount(), 1);
-  EXPECT_EQ(panel_->Controls(0)->Name(), "");
+  BindForm(5, "REC", 77, "F_FIVE");
+  for (const char* formID : {"-5", "+5", " 5", "5 ", "-0", "2147483648", "0x5", "５"})
+    EXPECT_FALSE(Open(110, formID)) << formID;
+  EXPECT_EQ(panel_->ControlCount(), 0);
   EXPECT_TRUE(module_.calls.empty());
+  // Digits up to the largest signed 32-bit value pass, leading zeros too.
+  BindForm(2147483647, "REC", 77, "F_MAX");
+  EXPECT_TRUE(Open(110, "2147483647"));
+  EXPECT_TRUE(Open(120, "0005", NewPanel("Zeros")));
+  EXPECT_EQ(module_.calls.size(), 2u);
+}
+
+TEST_P(OpenTreeTest, AComponentOfTheHostsOwnUnderAFramesNameIsNotUsedAsAFrame) {
+  BindForm(12);
+  ModuleFills(kSmallTree);
+  auto* hostsOwn = new gui::TPanel(&host_.Application());
+  hostsOwn->SetName("PVFrame_QueryTree12");
+  EXPECT_FALSE(Open(110, "12"));
+  EXPECT_EQ(panel_->ControlCount(), 0);
+  EXPECT_EQ(hostsOwn->ControlCount(), 0);
+  EXPECT_EQ(hostsOwn->Parent(), nullptr);
+  EXPECT_TRUE(module_.calls.empty());
+}
+
+TEST_P(OpenTreeTest, TheModuleIsNamedInTheHintBeforeItsFillExpandsALazyNode) {
+  BindForm(12);
+  // The module expands a lazy node of its own while it fills the tree.
+  ModuleFills({{"A"}, {"B", "T_B", {{"B1"}, {"B2"}}, true, true}});
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_EQ(module_.calls.size(), 2u);
+  EXPECT_EQ(module_.calls[1].text, "1");
+  EXPECT_EQ(module_.calls[1].appID, "REC");
+  EXPECT_EQ(Outline(Frame("PVFrame_QueryTree12")->TvCommon()), "A B+ B1 B2");
 }
 
 TEST_P(OpenTreeTest, OtherKindsTakeOnlyALiveTreeViewOfTheHost) {

@@ -107,6 +107,62 @@ TEST_P(TreeStateWithTree, ReentrantModuleCallDuringTheRestoreDoesNotDisturbIt) {
   EXPECT_EQ(Outline(Tree()), "A A1 A2 B+ B1 B2 <> C+* C1 C2 C3");
 }
 
+// The restore walks the tree by position while a node stands there: the nodes
+// that lazy fills add all get their state, and a fill that only removes its
+// placeholder shortens the walk without failing it.
+TEST_P(TreeStateTest, TheRestoreVisitsEveryNodeWhateverLazyFillsAddOrRemove) {
+  struct Case {
+    const char* name;
+    std::vector<NodePlan> tree;
+    const char* outline;
+  };
+  const Case cases[] = {
+      {"a fill that pushes the last root past the nodes there were at the start",
+       {{"A", "T_A", {{"A1"}}}, {"B", "T_B", {{"B1"}, {"B2"}, {"B3"}}, true}, {"C", "T_C", {{"C1"}}}},
+       "A A1 B+ B1 B2 B3 C+* C1"},
+      {"a fill that only removes its placeholder",
+       {{"A", "T_A", {{"A1"}}}, {"B", "T_B", {}, true}, {"C", "T_C", {{"C1"}}}},
+       "A A1 B C+* C1"},
+  };
+  int formID = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++formID;
+    BindForm(formID, "REC", 77, "F_TREE" + std::to_string(formID));
+    ModuleFills(c.tree);
+    SaveRow(Database(), formID, "001", "0", "1");  // A selected first ...
+    SaveRow(Database(), formID, "002", "1", "0");  // B filled by the restore
+    SaveRow(Database(), formID, "003", "1", "1");  // ... then C, the later node
+    const std::string formText = std::to_string(formID);
+    ASSERT_TRUE(Open(110, formText.c_str(), NewPanel("P" + formText)));
+    EXPECT_EQ(Outline(Frame("PVFrame_QueryTree" + formText)->TvCommon()), c.outline);
+  }
+}
+
+TEST_P(TreeStateWithTree, ASavedNodeActiveOfZeroUnselectsTheSelectedNode) {
+  auto fill = module_.onCall;
+  module_.onCall = [fill](const RecordedCall& call) {
+    fill(call);
+    if (call.textIsNull) {  // the module leaves C selected after its fill
+      auto* tree = gui::LiveAs<gui::TTreeView>(call.object);
+      tree->SetSelected(NodeAt(*tree, {"C"}));
+    }
+  };
+  SaveRow(Database(), 12, "003", "0", "0");
+  ASSERT_TRUE(Open(110, "12"));
+  EXPECT_EQ(Tree().Selected(), nullptr);
+  EXPECT_EQ(Outline(Tree()), "A A1 A2 B <> C C1 C2 C3");
+}
+
+TEST_P(TreeStateTest, ARestoreQueryThatFailsFailsTheOpenOfAFilledTreeOnly) {
+  BindForm(12);
+  Database().Exec("drop table CV_PVTreeState");
+  ASSERT_TRUE(Open(110, "12"));  // the module filled nothing: no node to look up
+  ModuleFills({{"A"}});
+  EXPECT_FALSE(Open(110, "12"));
+  EXPECT_EQ(Outline(Frame("PVFrame_QueryTree12")->TvCommon()), "A");  // filled, then failed
+}
+
 TEST_P(TreeStateWithTree, SaveWritesOneRowPerNodeWithPositionalKeys) {
   ASSERT_TRUE(Open(110, "12"));
   NodeAt(Tree(), {"C"})->SetExpanded(true);
@@ -180,6 +236,34 @@ TEST_P(TreeStateWithTree, HostileFormIDTouchesNoRow) {
   EXPECT_EQ(SavedRows(Database(), 12), rows);
 }
 
+TEST_P(TreeStateWithTree, ASignedFormIDIsRefusedBeforeAnyStatement) {
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  const auto rows = SavedRows(Database(), 12);
+  NodeAt(Tree(), {"C"})->SetExpanded(true);  // a save that ran would change the rows
+  for (const char* formID : {"+12", "-12", "+0012"}) EXPECT_FALSE(Save(formID)) << formID;
+  EXPECT_EQ(SavedRows(Database(), 12), rows);
+}
+
+// The last of several frames in the panel is the one saved.
+TEST_P(TreeStateTest, SaveTakesTheLastFrameInThePanel) {
+  BindForm(12, "REC", 1, "F_ONE");
+  BindForm(14, "REC", 2, "F_TWO");
+  module_.onCall = [](const RecordedCall& call) {
+    auto* tree = gui::LiveAs<gui::TTreeView>(call.object);
+    if (!call.textIsNull || tree == nullptr) return;
+    if (call.value == 1)
+      AddTree(*tree, nullptr, {{"A"}});
+    else
+      AddTree(*tree, nullptr, {{"X"}, {"Y", "T_Y", {{"Y1"}}}});
+  };
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Open(120, "14"));  // a second frame in the same panel
+  ASSERT_EQ(panel_->ControlCount(), 2);
+  ASSERT_TRUE(Save("12"));
+  EXPECT_EQ(SavedRows(Database(), 12), (std::vector<SavedRow>{{"001", 0, 0}, {"001002", 0, 0}, {"002", 0, 0}}));
+}
+
 // A database that rejects one insert in the middle of the save.
 void RejectInsertOf(const TestDatabase& db, const std::string& nodeID) {
   if (db.engine() == Engine::SQLite) {
@@ -206,6 +290,36 @@ TEST_P(TreeStateWithTree, FailureInTheMiddleOfASaveKeepsTheEarlierRows) {
   Database().Exec("drop trigger reject_one" + std::string(Database().engine() == Engine::SQLite ? "" : " on CV_PVTreeState"));
   EXPECT_TRUE(Save("12"));
   EXPECT_EQ(SavedRows(Database(), 12)[0], (SavedRow{"001", 1, 0}));
+}
+
+// A database that rejects the delete of a save.  The PostgreSQL trigger also
+// counts every insert in a sequence, which no rollback takes back.
+void RejectDeletes(const TestDatabase& db) {
+  if (db.engine() == Engine::SQLite) {
+    db.Exec("create trigger reject_delete before delete on CV_PVTreeState begin select raise(abort, 'rejected'); end");
+  } else {
+    db.Exec("create function reject_delete() returns trigger language plpgsql as $$ begin "
+            "raise exception 'rejected'; end $$");
+    db.Exec("create trigger reject_delete before delete on CV_PVTreeState for each statement "
+            "execute function reject_delete()");
+    db.Exec("create sequence inserts_tried");
+    db.Exec("create function count_insert() returns trigger language plpgsql as $$ begin "
+            "perform nextval('inserts_tried'); return new; end $$");
+    db.Exec("create trigger count_insert before insert on CV_PVTreeState for each row execute function count_insert()");
+  }
+}
+
+TEST_P(TreeStateWithTree, ADeleteThatFailsFailsTheSaveBeforeAnyInsert) {
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  const auto earlier = SavedRows(Database(), 12);
+  NodeAt(Tree(), {"C"})->SetExpanded(true);
+  RejectDeletes(Database());
+  EXPECT_FALSE(Save("12"));
+  EXPECT_EQ(SavedRows(Database(), 12), earlier);
+  if (Database().engine() == Engine::PostgreSQL) {
+    EXPECT_EQ(Database().Scalar("select last_value || ' ' || is_called from inserts_tried"), "1 false");
+  }
 }
 
 TEST_P(TreeStateWithTree, SaveInsideAHostTransactionNestsInIt) {
