@@ -18,20 +18,17 @@ void ExpandToLevel(TPVBaseFrame& frame, int level) {
   }
 }
 
-int GetMaxLevel(TPVBaseFrame& frame) {
-  try {
-    const gui::TTreeNodes& nodes = frame.TvCommon().Items();
-    const int count = nodes.Count();
-    if (count == 0) return 0;
-    int deepest = 1;
-    for (int position = 0; position < count; ++position) {
-      const int level = nodes.Item(position)->Level();
-      if (level > deepest) deepest = level;
-    }
-    return deepest;
-  } catch (...) {
-    return 0;
+int GetMaxLevel(TPVBaseFrame& frame) noexcept {
+  // Nothing here changes the tree, so every position below the count holds a node.
+  const gui::TTreeNodes& nodes = frame.TvCommon().Items();
+  const int count = nodes.Count();
+  if (count == 0) return 0;
+  int deepest = 1;
+  for (int position = 0; position < count; ++position) {
+    const int level = nodes.Item(position)->Level();
+    if (level > deepest) deepest = level;
   }
+  return deepest;
 }
 
 int ClearNodes(TPVBaseFrame& frame) {
@@ -45,14 +42,11 @@ int ClearNodes(TPVBaseFrame& frame) {
   return 1;
 }
 
-gui::TTreeNode* GetLastSiblingAtLevel(gui::TTreeView& tree, int level) {
-  try {
-    for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
-      if (node->Level() != level) continue;
-      while (gui::TTreeNode* next = node->getNextSibling()) node = next;
-      return node;
-    }
-  } catch (...) {
+gui::TTreeNode* GetLastSiblingAtLevel(gui::TTreeView& tree, int level) noexcept {
+  for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
+    if (node->Level() != level) continue;
+    while (gui::TTreeNode* next = node->getNextSibling()) node = next;
+    return node;
   }
   return nullptr;
 }

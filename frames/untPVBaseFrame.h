@@ -81,10 +81,10 @@ class ETreeDestroyed : public std::runtime_error {
 // their turn.  Raises ETreeDestroyed when a lazy fill destroyed the tree.
 void ExpandToLevel(TPVBaseFrame& frame, int level);
 // 0 for an empty tree, otherwise the deepest level but at least 1.
-int GetMaxLevel(TPVBaseFrame& frame);
+int GetMaxLevel(TPVBaseFrame& frame) noexcept;
 // Releases every node record, then removes all nodes.  Always 1.
 int ClearNodes(TPVBaseFrame& frame);
 // The last sibling of the first node (depth-first) at `level`; null when none.
-gui::TTreeNode* GetLastSiblingAtLevel(gui::TTreeView& tree, int level);
+gui::TTreeNode* GetLastSiblingAtLevel(gui::TTreeView& tree, int level) noexcept;
 
 }  // namespace pavline

@@ -6,26 +6,21 @@
 namespace pavline {
 
 TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
-  try {
-    const TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
-    const auto* control = gui::LiveAs<gui::TComponent>(info.Object);
-    gui::TApplication* application = gui::Application();
-    if (control == nullptr || application == nullptr) return nullptr;
-    // Panels of different forms may share a name: a frame in the very control
-    // given is the host's tree.  Only without one does the name decide, for a
-    // host that passes another control named like the panel.
-    TPVBaseFrame* namedAlike = nullptr;
-    for (int index = 0; index < application->ComponentCount(); ++index) {
-      auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
-      if (frame == nullptr || frame->Parent() == nullptr) continue;
-      if (frame->Parent() == control) return frame;
-      if (namedAlike == nullptr && !control->Name().empty() && frame->Parent()->Name() == control->Name())
-        namedAlike = frame;
-    }
-    return namedAlike;
-  } catch (...) {
+  const auto* control = gui::LiveAs<gui::TComponent>(block.Object);
+  gui::TApplication* application = gui::Application();
+  if (control == nullptr || application == nullptr) return nullptr;
+  // Panels of different forms may share a name: a frame in the very control
+  // given is the host's tree.  Only without one does the name decide, for a
+  // host that passes another control named like the panel.
+  TPVBaseFrame* namedAlike = nullptr;
+  for (int index = 0; index < application->ComponentCount(); ++index) {
+    auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
+    if (frame == nullptr || frame->Parent() == nullptr) continue;
+    if (frame->Parent() == control) return frame;
+    if (namedAlike == nullptr && !control->Name().empty() && frame->Parent()->Name() == control->Name())
+      namedAlike = frame;
   }
-  return nullptr;
+  return namedAlike;
 }
 
 std::int32_t ExpandFrameTree(const TCVFrameParam& block) noexcept {

@@ -35,7 +35,8 @@ bash scripts/setup.sh --native
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DPAVLINE_BUILD_FUZZ=ON -DPAVLINE_SANITIZE=OFF -DPAVLINE_BUILD_BENCH=OFF -DBUILD_TESTING=ON
+  -DPAVLINE_BUILD_FUZZ=ON -DPAVLINE_SANITIZE=OFF -DPAVLINE_BUILD_BENCH=OFF -DBUILD_TESTING=ON \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
 
 # A finding must end the target with an error, never a recovery; leaks count.

@@ -105,13 +105,15 @@ TEST_P(AuditFuncBranchTest, ATypeCodeWithAQuoteReachesTheDatabaseDoubled) {
   EXPECT_THAT(frame_->BaseQry().SQL(), HasSubstr("like 'it''s%' order by"));
 }
 
-TEST_P(AuditFuncBranchTest, ARowThatCannotBeReadEndsTheBranchAfterTheChildrenBeforeIt) {
-  if (GetParam() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
+// PostgreSQL's typed columns cannot hold a value that cannot be read.
+class AuditFuncBranchOnSQLiteTest : public AuditFuncBranchTest {};
+
+TEST_P(AuditFuncBranchOnSQLiteTest, ARowThatCannotBeReadEndsTheBranchAfterTheChildrenBeforeIt) {
   AddFunction("F7", "REC", 0, "PV_VERO_GHSJFF", "Unreadable", 15, 0, -1);  // between First and Second
   db_->Exec("update CV_PVFuncList set fcImageIndex = 'wide' where fcID = 'F7'");
   AddOutline(Tree(), {"A"});
   EXPECT_FALSE(AddBranch());
-  EXPECT_EQ(Outline(Tree()), "A 审计方法(First)");
+  EXPECT_EQ(NestedOutline(Tree()), "A 审计方法(First)");
 }
 
 TEST_P(AuditFuncBranchTest, AMissingFrameTreeOrTableChangesNothing) {
@@ -143,6 +145,7 @@ TEST_P(AuditFuncBranchTest, BranchChildrenUseTheirFunctionTypeForMenusAndDoubleC
 }
 
 PVTEST_ON_BOTH_ENGINES(AuditFuncBranchTest);
+PVTEST_ON_SQLITE(AuditFuncBranchOnSQLiteTest);
 
 // ---- Pruning ------------------------------------------------------------------------
 

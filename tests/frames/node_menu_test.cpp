@@ -168,8 +168,10 @@ TEST_P(NodeMenuTest, AFailingQueryOpensNoMenuAndKeepsThePreviousEntries) {
   EXPECT_FALSE(frame_->BuildNodeMenu(Node(Tree(), "B")));
 }
 
-TEST_P(NodeMenuTest, ARowThatCannotBeReadEndsTheBuildAfterTheEntriesBeforeIt) {
-  if (GetParam() != Engine::SQLite) GTEST_SKIP() << "typed columns cannot hold an unreadable value";
+// PostgreSQL's typed columns cannot hold a value that cannot be read.
+class NodeMenuOnSQLiteTest : public NodeMenuTest {};
+
+TEST_P(NodeMenuOnSQLiteTest, ARowThatCannotBeReadEndsTheBuildAfterTheEntriesBeforeIt) {
   AddOutline(Tree(), {"U#T_BAD"});
   Assign("F_OPEN", "T_BAD", "Before", 1, -1, 2);
   Assign("F_SEND", "T_BAD", "Unreadable", 2, -1, 0);
@@ -222,6 +224,7 @@ TEST_P(NodeMenuTest, AModuleThatFailsOrThrowsOnAPickIsIgnored) {
 }
 
 PVTEST_ON_BOTH_ENGINES(NodeMenuTest);
+PVTEST_ON_SQLITE(NodeMenuOnSQLiteTest);
 
 }  // namespace
 }  // namespace pvtest

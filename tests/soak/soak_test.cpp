@@ -16,7 +16,7 @@ constexpr int kCycles = 50;
 class SoakTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::PostgreSQL && !TestDatabase::PostgresUri())
+    if (!TestDatabase::EngineAvailable(GetParam()))
       GTEST_SKIP() << "PAVLINE_PG_URI is not set (run under scripts/with-postgres.sh)";
   }
 };
