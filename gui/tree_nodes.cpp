@@ -38,6 +38,10 @@ int TTreeNodes::Count() const { return count_; }
 
 TTreeNode* TTreeNodes::GetFirstNode() const { return root_->getFirstChild(); }
 
+int TTreeNodes::TopLvlCount() const { return root_->Count(); }
+
+TTreeNode* TTreeNodes::TopLvlItems(int index) const { return root_->Item(index); }
+
 TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
   if (absoluteIndex < 0 || absoluteIndex >= Count()) {
     throw EListError("Tree node index out of bounds (" + std::to_string(absoluteIndex) + " of " +

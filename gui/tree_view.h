@@ -148,6 +148,10 @@ class TTreeNodes {
   TTreeNode* Item(int absoluteIndex) const;
   TTreeNode* operator[](int absoluteIndex) const { return Item(absoluteIndex); }
   TTreeNode* GetFirstNode() const;
+  // The top-level nodes by their index among themselves, in O(1).
+  int TopLvlCount() const;
+  // Throws EListError outside 0..TopLvlCount()-1.
+  TTreeNode* TopLvlItems(int index) const;
 
   // New last sibling of `sibling` (a top-level node when `sibling` is null).
   TTreeNode* Add(TTreeNode* sibling, std::string text);
