@@ -1,7 +1,8 @@
 // The host runtime shared by every module of a host process: one heap that all
 // modules allocate from, the registry of live GUI components, the host's widget
-// set, and the stand-in for the platform's COM initialisation.  Each module links its own copy of the
-// GUI layer, so anything that must be process-wide lives here, behind a C ABI.
+// set, and the stand-in for the platform's COM initialisation.  Each module
+// links its own copy of the GUI layer, so anything that must be process-wide
+// lives here, behind a C ABI.
 #pragma once
 
 #include <stddef.h>

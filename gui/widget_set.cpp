@@ -2,7 +2,7 @@
 
 #include "gui/application.h"
 #include "gui/popup_menu.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 
 namespace gui {
 

@@ -15,7 +15,7 @@
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
 #include "gui/tree_view.h"
-#include "host/runtime/cvsharemem.h"
+#include "abi/cvsharemem.h"
 #include "shadow_widget_set.h"
 #include "tree_helpers.h"
 
