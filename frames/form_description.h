@@ -38,7 +38,7 @@ inline constexpr TStockImage kSubjectTreePictures[]{
     TStockImage::Chart,    TStockImage::Report,       TStockImage::Document,  TStockImage::FolderClosed,
     TStockImage::FolderOpen};
 inline constexpr TStockImage kAuditTreePictures[]{
-    TStockImage::FolderClosed, TStockImage::FolderOpen, TStockImage::Document, TStockImage::Report,
+    TStockImage::Refresh,      TStockImage::FolderOpen, TStockImage::Document, TStockImage::Report,
     TStockImage::Search,       TStockImage::Check,      TStockImage::Function, TStockImage::Method,
     TStockImage::Clipboard,    TStockImage::FolderClosed, TStockImage::Step,   TStockImage::Run,
     TStockImage::Review,       TStockImage::Edit,       TStockImage::Flag,     TStockImage::Calendar,
