@@ -160,7 +160,7 @@ gui::TTreeView* QtHostTest::TreeIn(const gui::TWinControl& panel) const {
   return nullptr;
 }
 
-void QtHostTest::Settle() {
+void SettleQt() {
   for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
 }
 

@@ -32,6 +32,9 @@ class DemoModuleLog {
   LoadedLibrary module_;
 };
 
+// Lets Qt lay out and paint what changed.
+void SettleQt();
+
 class QtHostTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -46,8 +49,7 @@ class QtHostTest : public ::testing::Test {
   gui::TPanel* NewPanel(const std::string& name);
   gui::TTreeView* TreeIn(const gui::TWinControl& panel) const;
   QTreeView* ViewOf(const gui::TTreeView& tree) const { return widgets_->TreeWidget(tree); }
-  // Lets Qt lay out and paint what changed.
-  static void Settle();
+  static void Settle() { SettleQt(); }
 
   std::unique_ptr<TestDatabase> db_;
   std::unique_ptr<TestHost> host_;

@@ -107,9 +107,11 @@ TEST_F(QtHostTest, AClickOnTheBranchIndicatorFillsTheNodeOnceAndShowsItsNewRows)
 
   // Collapsing and opening again asks nobody: the node is filled.
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, BranchPoint(*view, lazy));
+  Settle();
   EXPECT_FALSE(view->isExpanded(lazy));
   EXPECT_FALSE(static_cast<gui::TTreeNode*>(lazy.internalPointer())->Expanded());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, BranchPoint(*view, lazy));
+  Settle();
   EXPECT_EQ(CountContaining(log_->Take(), "expand"), 0);
   EXPECT_EQ(ViewRows(*view, tree->Images()), ComponentRows(*tree));
 }

@@ -307,11 +307,14 @@ gui::TTBCustomItem* TQtWidgetSet::PopupMenu(gui::TTBPopupMenu& menu, gui::TPoint
   const QPoint at(screenPoint.X, screenPoint.Y);
   if (const TPopupDriver driver = impl_->popupDriver) {
     shown.popup(at);
-    const int position = driver(shown, menu);
-    shown.close();
-    // Only the menu's live entries count: the driver may have changed it.
-    if (!gui::TComponent::IsLive(&menu) || position < 0 || position >= menu.Count()) return nullptr;
-    return menu.Items(position);
+    const std::optional<int> position = driver(shown, menu);
+    if (position) {
+      shown.close();
+      // Only the menu's live entries count: the driver may have changed it.
+      if (!gui::TComponent::IsLive(&menu) || *position < 0 || *position >= menu.Count()) return nullptr;
+      return menu.Items(*position);
+    }
+    shown.hide();
   }
   return shown.ItemOf(shown.exec(at));
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "gui/widget_set.h"
 
@@ -80,10 +81,11 @@ class PVQT_API TQtWidgetSet final : public gui::IWidgetSet {
   void SetFormPlacement(TFormPlacement placement);
 
   // Scripts and screenshots drive popups instead of a user: the driver sees
-  // the open menu (shown and laid out) and answers the position of the entry
-  // to pick in the component menu, or -1 to dismiss it.  Without a driver the
-  // menu runs modally until the user picks or dismisses.
-  using TPopupDriver = std::function<int(QMenu& menu, gui::TTBPopupMenu& source)>;
+  // the open menu (shown and laid out; each entry's QAction carries its
+  // position in the component menu as data()) and answers the position of
+  // the entry to pick, -1 to dismiss the menu, or none to let the user pick
+  // as without a driver, where the menu runs modally.
+  using TPopupDriver = std::function<std::optional<int>(QMenu& menu, gui::TTBPopupMenu& source)>;
   void SetPopupDriver(TPopupDriver driver);
 
  private:

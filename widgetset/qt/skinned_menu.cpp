@@ -41,6 +41,7 @@ TSkinnedMenu::TSkinnedMenu(gui::TTBPopupMenu& source, QWidget* parent) : QMenu(p
       if (images != nullptr && item->ImageIndex() >= 0 && item->ImageIndex() < images->Count())
         action->setIcon(QIcon(ToQPixmap(images->Image(item->ImageIndex()), images->Mask(item->ImageIndex()))));
     }
+    action->setData(position);
     entries_.push_back({action, item, position});
   }
 

@@ -57,6 +57,16 @@ bool TTreeModel::Reveal(gui::TTreeNode& node) {
   return true;
 }
 
+void TTreeModel::Conceal(gui::TTreeNode& node) {
+  if (!HasRows(node)) {
+    Unreveal(node);
+    return;
+  }
+  beginRemoveRows(UncheckedIndexOf(&node), 0, node.Count() - 1);
+  Unreveal(node);
+  endRemoveRows();
+}
+
 void TTreeModel::Unreveal(const gui::TTreeNode& subtree) {
   if (revealed_.empty()) return;
   // Only addresses are kept, and a removed node's may be reused.

@@ -3,13 +3,15 @@
 // so index, parent and row count are O(1).  Changes are announced from the
 // tree view's mirror calls, bracketing each change as Qt's views expect.
 //
-// Lazy filling.  The view learns a node's children when the component first
-// expands the node (the node is then "revealed"); before that the node has
-// children to the view (a placeholder counts) but no rows, and fetching them
-// runs the component's expansion.  So OnExpanding fills the node, replacing
-// its placeholder as it likes, before the view sees a single row of it, and
-// the view only ever holds rows of subtrees that were opened.  Changes below
-// a node that is not revealed are the component's business alone.
+// Lazy filling.  The view learns a node's children when the component expands
+// the node (the node is then "revealed") and forgets them again some time
+// after it collapses ("concealed"); in between the node has children to the
+// view (a placeholder counts) but no rows, and fetching them runs the
+// component's expansion.  So OnExpanding fills the node, replacing its
+// placeholder as it likes, before the view sees a single row of it, rows
+// never go away while the view lays itself out (which Qt's tree view does not
+// survive), and the view holds rows only of subtrees that are open.  Changes
+// below a node that is not revealed are the component's business alone.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -43,6 +45,10 @@ class TTreeModel final : public QAbstractItemModel {
   // Shows the node's children to the view (once the component expanded it);
   // true when it was not revealed before.
   bool Reveal(gui::TTreeNode& node);
+  // Takes the node's rows, and its descendants', away from the view.
+  void Conceal(gui::TTreeNode& node);
+  // Whether the view holds rows under the node.
+  bool HasRows(const gui::TTreeNode& node) const { return revealed_.count(&node) != 0 && node.Count() > 0 && Known(&node); }
 
   // ---- Mirror calls ------------------------------------------------------------------
   void Inserting(gui::TTreeNode* parent, int index);

@@ -45,7 +45,15 @@ gui::TShiftState ToShift(const QMouseEvent& event, bool doubleClick) {
 TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent)
     : QTreeView(parent),
       model_(new TTreeModel(
-          tree, [this](gui::TTreeNode& node) { lastFetch_ = ExpandOnComponent(node); }, this)) {
+          tree,
+          [this](gui::TTreeNode& node) {
+            if (model_->HasRows(node)) {
+              ExpandLater(node);
+            } else {
+              lastFetch_ = ExpandOnComponent(node);
+            }
+          },
+          this)) {
   setObjectName(QString::fromStdString(tree.Name()));
   setHeaderHidden(true);
   setUniformRowHeights(true);
@@ -125,6 +133,7 @@ void TTreePresenter::SetViewExpanded(const QModelIndex& index, bool expanded) {
 void TTreePresenter::NodeExpandedChanged(gui::TTreeNode& node) {
   if (!node.Expanded()) {
     SetViewExpanded(model_->IndexOf(&node), false);
+    ScheduleConceal(node);
     return;
   }
   if (!model_->Reveal(node)) {
@@ -176,6 +185,49 @@ void TTreePresenter::ShowComponentState() {
   SelectionChanged(tree->Selected());
 }
 
+void TTreePresenter::ScheduleConceal(gui::TTreeNode& node) {
+  if (!model_->HasRows(node)) return;
+  collapsed_.emplace_back(model_->IndexOf(&node));
+  if (std::exchange(concealScheduled_, true)) return;
+  QMetaObject::invokeMethod(this, [this] { ConcealCollapsed(); }, Qt::QueuedConnection);
+}
+
+void TTreePresenter::ConcealCollapsed() {
+  concealScheduled_ = false;
+  const std::vector<QPersistentModelIndex> collapsed = std::move(collapsed_);
+  collapsed_.clear();
+  for (const QPersistentModelIndex& index : collapsed) {
+    // Gone with its node, or open again meanwhile: nothing to do.
+    gui::TTreeNode* node = TTreeModel::NodeOf(index);
+    if (node == nullptr || Tree() == nullptr || node->Expanded() || isExpanded(index)) continue;
+    model_->Conceal(*node);
+  }
+}
+
+void TTreePresenter::ExpandLater(gui::TTreeNode& node) {
+  lastFetch_ = TCallOutcome{&node, false, false, true};
+  QMetaObject::invokeMethod(
+      this,
+      [this, index = QPersistentModelIndex(model_->IndexOf(&node))] {
+        gui::TTreeNode* waiting = TTreeModel::NodeOf(index);
+        if (waiting == nullptr || Tree() == nullptr || waiting->Expanded()) return;
+        model_->Conceal(*waiting);
+        const TCallOutcome outcome = ExpandOnComponent(*waiting);
+        if (!outcome.gone && outcome.refused) CollapseLater(*waiting);
+      },
+      Qt::QueuedConnection);
+}
+
+void TTreePresenter::CollapseLater(gui::TTreeNode& node) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, index = QPersistentModelIndex(model_->IndexOf(&node))] {
+        gui::TTreeNode* refused = TTreeModel::NodeOf(index);
+        if (refused != nullptr && Tree() != nullptr && !refused->Expanded()) SetViewExpanded(index, false);
+      },
+      Qt::QueuedConnection);
+}
+
 void TTreePresenter::NodeRemoving(gui::TTreeNode& node) {
   lastFetch_ = TCallOutcome{};
   if (callNode_ != nullptr && (callNode_ == &node || callNode_->HasAsParent(&node))) callNodeGone_ = true;
@@ -212,7 +264,8 @@ TTreePresenter::TCallOutcome TTreePresenter::CollapseOnComponent(gui::TTreeNode&
   return CallOnComponent(node, [&] { node.Collapse(); }, false);
 }
 
-void TTreePresenter::OnExpanded(const QModelIndex& index) {
+void TTreePresenter::OnExpanded(const QModelIndex& shown) {
+  const QModelIndex index = shown;  // Qt may hand out a reference into its own layout
   // Paths that fetch first (branch click, keys, expand()) have asked the
   // component already; the outcome belongs to this very index.
   const TCallOutcome fetched = std::exchange(lastFetch_, TCallOutcome{});
@@ -221,12 +274,14 @@ void TTreePresenter::OnExpanded(const QModelIndex& index) {
   if (fetched.node != index.internalPointer()) {
     if (Tree() == nullptr) return;
     gui::TTreeNode* node = TTreeModel::NodeOf(index);
-    if (node == nullptr || node->Expanded()) return;
+    // Expanding everything opens leaves too: they have nothing to open.
+    if (node == nullptr || node->Expanded() || !node->HasChildren()) return;
     // Paths that show before they fetch (Asterisk, expandAll) ask now.
     outcome = ExpandOnComponent(*node);
   }
-  if (outcome.gone) return;  // the index went with its node: never read it
-  if (outcome.refused) SetViewExpanded(index, false);
+  if (outcome.gone || outcome.later) return;  // gone: the index went with its node, never read it
+  // The view may be laying itself out: it closes the node once it is done.
+  if (outcome.refused) CollapseLater(*TTreeModel::NodeOf(index));
 }
 
 void TTreePresenter::OnCollapsed(const QModelIndex& index) {

@@ -10,6 +10,7 @@
 // leaves the node collapsed; a collapse asks OnCollapsing likewise.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeView>
 
@@ -40,6 +41,9 @@ class TTreePresenter final : public QTreeView {
   // under way with them.
   void NodeRemoving(gui::TTreeNode& node);
   void NodesResetting();
+  // Conceals the rows of the nodes that collapsed since the last time; runs
+  // from the event loop, never inside the view's own handlers.
+  void ConcealCollapsed();
 
   // Answers in the tree view's coordinates (the widget's, frame included).
   gui::TTreeNode* NodeAt(QPoint point) const;
@@ -60,12 +64,20 @@ class TTreePresenter final : public QTreeView {
     const void* node = nullptr;
     bool gone = false;
     bool refused = false;
+    bool later = false;  // the expansion runs from the event loop
   };
   // Runs the node's expansion (collapse) on the component and tells how it went.
   TCallOutcome ExpandOnComponent(gui::TTreeNode& node);
   TCallOutcome CollapseOnComponent(gui::TTreeNode& node);
   template <class Call>
   TCallOutcome CallOnComponent(gui::TTreeNode& node, Call call, bool wantExpanded);
+  // The view wants rows of a node that collapsed but still shows old ones:
+  // they go first, then the node expands, both once the view is out of its
+  // layout.
+  void ExpandLater(gui::TTreeNode& node);
+  void ScheduleConceal(gui::TTreeNode& node);
+  // Closes the node in the view once Qt is out of its handlers (a refusal).
+  void CollapseLater(gui::TTreeNode& node);
   void OnExpanded(const QModelIndex& index);
   void OnCollapsed(const QModelIndex& index);
   void OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
@@ -84,6 +96,8 @@ class TTreePresenter final : public QTreeView {
   // The outcome of the last expansion that the view's fetch asked for; the
   // view's expanded signal for that node comes right after it.
   TCallOutcome lastFetch_;
+  std::vector<QPersistentModelIndex> collapsed_;
+  bool concealScheduled_ = false;
 
 };
 
