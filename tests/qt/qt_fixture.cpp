@@ -1,6 +1,7 @@
 #include "tests/qt/qt_fixture.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -43,8 +44,10 @@ QImage Picture(const gui::TImageList& images, int index) {
 
 // Which picture of the list the view shows: the first whose pixels it has.
 int ImageShown(const QVariant& decoration, const gui::TImageList* images) {
-  if (images == nullptr || !decoration.canConvert<QPixmap>()) return -1;
-  const QImage shown = decoration.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32);
+  if (images == nullptr || !decoration.canConvert<QIcon>()) return -1;
+  const QIcon icon = decoration.value<QIcon>();
+  const QImage shown =
+      icon.pixmap(QSize(images->Width(), images->Height())).toImage().convertToFormat(QImage::Format_ARGB32);
   for (int i = 0; i < images->Count(); ++i)
     if (Picture(*images, i) == shown) return i;
   return -1;

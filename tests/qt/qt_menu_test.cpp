@@ -70,10 +70,12 @@ TEST_F(QtHostTest, ARightClickOpensTheSkinnedMenuOfTheNodeTypeAndAPickReachesThe
 
   std::vector<QString> captions;
   std::vector<bool> separators;
+  QPoint menuAt;
   QColor background;
   QColor selected;
   QColor separatorLine;
   const bool opened = RightClickWithMenu(*view, group, [&](QMenu& menu) {
+    menuAt = menu.pos();
     for (QAction* action : menu.actions()) {
       captions.push_back(action->text());
       separators.push_back(action->isSeparator());
@@ -97,6 +99,9 @@ TEST_F(QtHostTest, ARightClickOpensTheSkinnedMenuOfTheNodeTypeAndAPickReachesThe
     QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(ActionWithText(menu, "导出结果")).center());
   });
   ASSERT_TRUE(opened);
+  // Where the mouse was: the frame turned the tree's point into a screen point
+  // through the components' bounds, which follow the windows.
+  EXPECT_EQ(menuAt, view->viewport()->mapToGlobal(view->visualRect(group).center()));
   // The rows of the node type in mmIndex order; the hidden one is left out.
   EXPECT_EQ(captions, (std::vector<QString>{"新建查询", "刷新", "", "导出结果"}));
   EXPECT_EQ(separators, (std::vector<bool>{false, false, true, false}));

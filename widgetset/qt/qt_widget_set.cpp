@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "gui/forms.h"
@@ -37,20 +38,30 @@ class TFormWidget final : public QWidget {
   void Detach() { form_ = nullptr; }
 
   // The form's bounds as the component has them, for a window of its own;
-  // a placed widget's size is its container's to decide.
+  // a placed widget's place and size are its container's to decide, and the
+  // form is told them back.
   void ApplyBounds() {
-    if (form_ == nullptr || !isWindow()) return;
+    if (form_ == nullptr) return;
+    if (!isWindow()) {
+      SyncToForm();
+      return;
+    }
     ++syncing_;
     setGeometry(form_->Left(), form_->Top(), std::max(form_->Width(), 1), std::max(form_->Height(), 1));
     --syncing_;
   }
 
+  // Its place on the screen changes whenever a widget it sits in moves: the
+  // window, and whatever the host placed it in (an MDI window, a tab).
   void WatchWindow() {
-    if (QWidget* top = window(); top != this && top != watched_) {
-      if (watched_ != nullptr) watched_->removeEventFilter(this);
-      watched_ = top;
-      watched_->installEventFilter(this);
+    for (const QPointer<QWidget>& ancestor : watched_)
+      if (ancestor != nullptr) ancestor->removeEventFilter(this);
+    watched_.clear();
+    for (QWidget* ancestor = parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+      ancestor->installEventFilter(this);
+      watched_.emplace_back(ancestor);
     }
+    SyncToForm();
   }
 
  protected:
@@ -69,8 +80,8 @@ class TFormWidget final : public QWidget {
     }
     return QWidget::event(event);
   }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == watched_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) SyncToForm();
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) SyncToForm();
     return false;
   }
 
@@ -85,7 +96,7 @@ class TFormWidget final : public QWidget {
 
   gui::TForm* form_;
   int syncing_ = 0;
-  QPointer<QWidget> watched_;
+  std::vector<QPointer<QWidget>> watched_;
 };
 
 // A panel, a frame or another container: a plain child widget.

@@ -63,13 +63,13 @@ TSkinnedMenu::TSkinnedMenu(gui::TTBPopupMenu& source, QWidget* parent) : QMenu(p
   gutterWidth_ = iconSize.width() + 8;
   setStyleSheet(QString(
                     "QMenu { background-color: transparent; color: %1; border: 1px solid %2; padding: 2px 1px; }"
-                    "QMenu::item { background-color: transparent; padding: 4px 28px 4px %3px; border: 1px solid transparent; }"
+                    "QMenu::item { background-color: transparent; padding: 4px 24px 4px %3px; border: 1px solid transparent; }"
                     "QMenu::item:selected { background-color: %4; color: %5; border: 1px solid %6; }"
                     "QMenu::item:disabled { color: %7; }"
                     "QMenu::icon { padding-left: 4px; }"
                     "QMenu::separator { height: 1px; background: %8; margin: 3px 2px 3px %9px; }")
                     .arg(Css(text), Css(border))
-                    .arg(gutterWidth_ + 6)
+                    .arg(6)
                     .arg(Css(selected), Css(selectedText), Css(selectedBorder), Css(disabled), Css(separator))
                     .arg(gutterWidth_ + 4));
 }

@@ -207,7 +207,7 @@ QVariant TTreeModel::data(const QModelIndex& index, int role) const {
       const int imageIndex = tree_->Selected() == node && node->SelectedIndex() >= 0 ? node->SelectedIndex()
                                                                                       : node->ImageIndex();
       // Rows without a picture keep its room, so captions line up.
-      const QPixmap* picture = Picture(imageIndex);
+      const QIcon* picture = Picture(imageIndex);
       return picture != nullptr ? *picture : blank_;
     }
     default:
@@ -233,15 +233,23 @@ void TTreeModel::fetchMore(const QModelIndex& parent) {
   if (node != nullptr && tree_ != nullptr && fetch_) fetch_(*node);
 }
 
-const QPixmap* TTreeModel::Picture(int imageIndex) const {
+const QIcon* TTreeModel::Picture(int imageIndex) const {
   const gui::TImageList* images = tree_->Images();
   if (images != picturesOf_ || images->Count() != pictureCount_) {
+    // The same picture in every mode: a selected row shows it as it is, not
+    // tinted by the style.
+    auto icon = [](const QPixmap& picture) {
+      QIcon made;
+      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Active}) made.addPixmap(picture, mode);
+      return made;
+    };
     pictures_.clear();
-    for (int i = 0; i < images->Count(); ++i) pictures_.push_back(ToQPixmap(images->Image(i), images->Mask(i)));
+    for (int i = 0; i < images->Count(); ++i) pictures_.push_back(icon(ToQPixmap(images->Image(i), images->Mask(i))));
     picturesOf_ = images;
     pictureCount_ = images->Count();
-    blank_ = QPixmap(images->Width(), images->Height());
-    blank_.fill(Qt::transparent);
+    QPixmap blank(images->Width(), images->Height());
+    blank.fill(Qt::transparent);
+    blank_ = icon(blank);
   }
   if (imageIndex < 0 || imageIndex >= static_cast<int>(pictures_.size())) return nullptr;
   return &pictures_[static_cast<std::size_t>(imageIndex)];

@@ -15,7 +15,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QPixmap>
+#include <QIcon>
 #include <functional>
 #include <unordered_set>
 #include <vector>
@@ -90,7 +90,7 @@ class TTreeModel final : public QAbstractItemModel {
   bool ShowsChildrenOf(const gui::TTreeNode* parent) const { return Revealed(parent) && (parent == nullptr || Known(parent)); }
   QModelIndex UncheckedIndexOf(const gui::TTreeNode* node) const;
   void Unreveal(const gui::TTreeNode& subtree);
-  const QPixmap* Picture(int imageIndex) const;
+  const QIcon* Picture(int imageIndex) const;
 
   gui::TTreeView* tree_;
   TFetch fetch_;
@@ -102,8 +102,8 @@ class TTreeModel final : public QAbstractItemModel {
   // from (an image list has no change notice of its own).
   mutable const gui::TImageList* picturesOf_ = nullptr;
   mutable int pictureCount_ = -1;
-  mutable std::vector<QPixmap> pictures_;
-  mutable QPixmap blank_;
+  mutable std::vector<QIcon> pictures_;
+  mutable QIcon blank_;
 };
 
 }  // namespace pvqt
