@@ -23,7 +23,9 @@ native_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql
+  qt6-base-dev fonts-wqy-microhei
 )
+# The 32-bit leg builds without Qt: the widget set, corvane --gui and their tests are left out there.
 # The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
 i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
 
