@@ -42,9 +42,21 @@ TEST_P(QtTreeKinds, TheViewShowsTheComponentTreeAfterLoadExpandAndSelection) {
   ASSERT_EQ(Expand("2", panel), 1);
   tree->SetSelected(tree->Items().Item(tree->Items().Count() - 1));
   Settle();
-  const std::vector<std::string> rows = ComponentRows(*tree);
+  std::vector<std::string> rows = ComponentRows(*tree);
   EXPECT_EQ(ViewRows(*view, tree->Images()), rows);
   EXPECT_GT(rows.size(), static_cast<std::size_t>(c.topRows));
+  // The selected row shows the node's selected picture, the others their own.
+  gui::TTreeNode* first = tree->Items().GetFirstNode();
+  first->SetSelectedIndex(first->ImageIndex() == 1 ? 2 : 1);
+  tree->SetSelected(first);
+  Settle();
+  EXPECT_EQ(ViewRows(*view, tree->Images()).front(), ComponentRows(*tree).front());
+  EXPECT_NE(ComponentRows(*tree).front().find("[image " + std::to_string(first->SelectedIndex()) + "]"), std::string::npos);
+  tree->SetSelected(tree->Items().Item(tree->Items().Count() - 1));
+  Settle();
+  rows = ComponentRows(*tree);
+  EXPECT_EQ(ViewRows(*view, tree->Images()), rows);
+
   // The rows show pictures of the tree's list (the audit-function branch node
   // alone has none).
   int pictured = 0;
