@@ -1,6 +1,7 @@
 #include "host/corvane/gui_window.h"
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <map>
 
@@ -115,6 +117,8 @@ void MainWindow::AddForm(gui::TForm& form, QWidget& widget) {
   window->setWindowTitle(widget.windowTitle());
   QObject::connect(&widget, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
   FormsByWidget()[&widget] = &form;
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->installEventFilter(this);
   window->show();
 }
 
@@ -126,6 +130,24 @@ void MainWindow::RemoveForm(QWidget& widget) {
     window->deleteLater();
     --formsPlaced_;
   }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* window = qobject_cast<QMdiSubWindow*>(watched);
+  if (window == nullptr || event->type() != QEvent::Close) return QMainWindow::eventFilter(watched, event);
+  event->ignore();
+  auto found = FormsByWidget().find(window->widget());
+  gui::TPanel* panel = found == FormsByWidget().end() ? nullptr : HostObjects::PanelIn(*found->second);
+  if (session_ == nullptr || panel == nullptr) return true;
+  // Out of Qt's close handling first: the form's widgets go with the form.
+  QTimer::singleShot(0, this, [this, name = panel->Name()] {
+    if (session_ == nullptr || session_->Host().FindPanel(name) == nullptr) return;
+    Command destroy;
+    destroy.name = "destroy";
+    destroy.arguments.push_back(name);
+    session_->Run(destroy);
+  });
+  return true;
 }
 
 QMdiSubWindow* MainWindow::SubWindowOf(const QWidget& widget) const {

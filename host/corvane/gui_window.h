@@ -41,6 +41,10 @@ class MainWindow final : public QMainWindow {
   void AppendModuleCall(const std::string& appID, const std::string& line);
   void AppendTranscript(const std::string& text);
 
+ protected:
+  // Closing a form's window destroys the form, as the host's destroy command does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The panel of the active form, or null (with a word in the status bar).
   gui::TPanel* ActivePanel();

@@ -181,5 +181,23 @@ TEST_F(QtHostTest, ClearingTheTreeOrDestroyingThePanelTakesTheRowsAway) {
   EXPECT_TRUE(model.isNull());
 }
 
+TEST_F(QtHostTest, AWindowTheHostClosedFirstLeavesTheTreeWorkingWithoutShowingIt) {
+  gui::TPanel* panel = NewPanel("pnlQuery");
+  ASSERT_EQ(Load(110, "11", panel), 0);
+  gui::TTreeView* tree = TreeIn(*panel);
+  QPointer<QTreeView> view = ViewOf(*tree);
+  // The host deletes the form's window under the components.
+  delete widgets_->Widget(*forms_.back());
+  EXPECT_TRUE(view.isNull());
+  EXPECT_EQ(ViewOf(*tree), nullptr);
+  // The tree goes on as a model: expanded, measured, cleared, destroyed.
+  ASSERT_EQ(Expand("2", panel), 1);
+  EXPECT_GT(tree->RowHeight(), 0);
+  EXPECT_EQ(tree->GetNodeAt(5, 5), nullptr);  // nothing is on the screen, so nothing is under a point
+  ASSERT_EQ(Clear(panel), 1);
+  delete forms_.back();
+  forms_.pop_back();
+}
+
 }  // namespace
 }  // namespace pvtest

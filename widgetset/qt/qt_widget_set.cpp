@@ -122,7 +122,12 @@ struct TQtWidgetSet::Impl {
   };
 
   static Presentation& Of(const gui::TWinControl& control) { return *static_cast<Presentation*>(control.Handle()); }
-  static TTreePresenter& TreeOf(const gui::TTreeView& tree) { return *Of(tree).tree; }
+  // The tree's view, or null once Qt took it down with a widget it sat in
+  // (a host that closed the window first): nothing is shown then.
+  static TTreePresenter* TreeOf(const gui::TTreeView& tree) {
+    Presentation& presentation = Of(tree);
+    return presentation.widget != nullptr ? presentation.tree : nullptr;
+  }
 
   void ApplyGeometry(const gui::TWinControl& control, QWidget& widget) {
     widget.setGeometry(control.Left(), control.Top(), std::max(control.Width(), 0), std::max(control.Height(), 0));
@@ -196,10 +201,10 @@ void TQtWidgetSet::DestroyHandle(gui::TWinControl& control, void* handle) {
   if (found == impl_->presented.end() || found->second.get() != handle) return;
   std::unique_ptr<Impl::Presentation> presentation = std::move(found->second);
   impl_->presented.erase(found);
-  if (presentation->tree != nullptr) presentation->tree->Detach();
-  if (presentation->form != nullptr) presentation->form->Detach();
   QWidget* widget = presentation->widget;
   if (widget == nullptr) return;  // taken down with a widget that went before
+  if (presentation->tree != nullptr) presentation->tree->Detach();
+  if (presentation->form != nullptr) presentation->form->Detach();
   if (presentation->kind == gui::wkForm && impl_->placement.removing) impl_->placement.removing(*widget);
   widget->hide();
   // Qt may be inside one of this widget's handlers right now (a module that
@@ -235,38 +240,45 @@ void TQtWidgetSet::ControlChanged(gui::TWinControl& control, gui::TControlChange
 // ---- Tree mirror --------------------------------------------------------------------------------
 
 void TQtWidgetSet::TreeNodeInserting(gui::TTreeView& tree, gui::TTreeNode* parent, int index) {
-  Impl::TreeOf(tree).Model().Inserting(parent, index);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Inserting(parent, index);
 }
 
-void TQtWidgetSet::TreeNodeInserted(gui::TTreeView& tree, gui::TTreeNode&) { Impl::TreeOf(tree).Model().Inserted(); }
+void TQtWidgetSet::TreeNodeInserted(gui::TTreeView& tree, gui::TTreeNode&) {
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Inserted();
+}
 
 void TQtWidgetSet::TreeNodeRemoving(gui::TTreeView& tree, gui::TTreeNode& node) {
-  TTreePresenter& presenter = Impl::TreeOf(tree);
-  presenter.NodeRemoving(node);
-  presenter.Model().Removing(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) {
+    presenter->NodeRemoving(node);
+    presenter->Model().Removing(node);
+  }
 }
 
-void TQtWidgetSet::TreeNodeRemoved(gui::TTreeView& tree, gui::TTreeNode*, int) { Impl::TreeOf(tree).Model().Removed(); }
+void TQtWidgetSet::TreeNodeRemoved(gui::TTreeView& tree, gui::TTreeNode*, int) {
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Removed();
+}
 
 void TQtWidgetSet::TreeNodeMoving(gui::TTreeView& tree, gui::TTreeNode& node, gui::TTreeNode* newParent, int index) {
-  Impl::TreeOf(tree).Model().Moving(node, newParent, index);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Moving(node, newParent, index);
 }
 
 void TQtWidgetSet::TreeNodeMoved(gui::TTreeView& tree, gui::TTreeNode&) {
-  TTreePresenter& presenter = Impl::TreeOf(tree);
-  if (presenter.Model().Moved()) presenter.ShowComponentState();
+  TTreePresenter* presenter = Impl::TreeOf(tree);
+  if (presenter != nullptr && presenter->Model().Moved()) presenter->ShowComponentState();
 }
 
 void TQtWidgetSet::TreeNodesChanging(gui::TTreeView& tree) {
-  TTreePresenter& presenter = Impl::TreeOf(tree);
-  presenter.NodesResetting();
-  presenter.Model().Resetting();
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) {
+    presenter->NodesResetting();
+    presenter->Model().Resetting();
+  }
 }
 
 void TQtWidgetSet::TreeNodesChanged(gui::TTreeView& tree) {
-  TTreePresenter& presenter = Impl::TreeOf(tree);
-  presenter.Model().Reset();
-  presenter.ShowComponentState();
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) {
+    presenter->Model().Reset();
+    presenter->ShowComponentState();
+  }
 }
 
 void TQtWidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree); }
@@ -274,40 +286,44 @@ void TQtWidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree);
 void TQtWidgetSet::TreeCleared(gui::TTreeView& tree) { TreeNodesChanged(tree); }
 
 void TQtWidgetSet::TreeNodeChanged(gui::TTreeView& tree, gui::TTreeNode& node, gui::TNodeChange change) {
-  TTreePresenter& presenter = Impl::TreeOf(tree);
+  TTreePresenter* presenter = Impl::TreeOf(tree);
+  if (presenter == nullptr) return;
   switch (change) {
     case gui::ncText:
-      presenter.Model().NodeChanged(node, {Qt::DisplayRole});
+      presenter->Model().NodeChanged(node, {Qt::DisplayRole});
       break;
     case gui::ncImages:
-      presenter.Model().NodeChanged(node, {Qt::DecorationRole});
+      presenter->Model().NodeChanged(node, {Qt::DecorationRole});
       break;
     case gui::ncExpanded:
-      presenter.NodeExpandedChanged(node);
+      presenter->NodeExpandedChanged(node);
       break;
   }
 }
 
 void TQtWidgetSet::TreeSelectionChanged(gui::TTreeView& tree, gui::TTreeNode* node) {
-  Impl::TreeOf(tree).SelectionChanged(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->SelectionChanged(node);
 }
 
 // ---- Metrics ------------------------------------------------------------------------------------
 
 int TQtWidgetSet::TreeRowHeight(const gui::TTreeView& tree) const {
-  if (tree.Presenter() == this) return Impl::TreeOf(tree).RowHeight();
+  if (tree.Presenter() == this)
+    if (const TTreePresenter* presenter = Impl::TreeOf(tree)) return presenter->RowHeight();
   // Not shown (yet): what a row in the tree's font would take.
   return QFontMetrics(ToQFont(tree.Font())).height() + 4;
 }
 
 gui::TTreeNode* TQtWidgetSet::TreeNodeAt(const gui::TTreeView& tree, gui::TPoint point) const {
   if (tree.Presenter() != this) return nullptr;
-  return Impl::TreeOf(tree).NodeAt(QPoint(point.X, point.Y));
+  const TTreePresenter* presenter = Impl::TreeOf(tree);
+  return presenter != nullptr ? presenter->NodeAt(QPoint(point.X, point.Y)) : nullptr;
 }
 
 int TQtWidgetSet::TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const {
   if (tree.Presenter() != this) return -1;
-  return Impl::TreeOf(tree).RowTop(node);
+  const TTreePresenter* presenter = Impl::TreeOf(tree);
+  return presenter != nullptr ? presenter->RowTop(node) : -1;
 }
 
 // ---- Popup menus ----------------------------------------------------------------------------------
@@ -339,7 +355,7 @@ QWidget* TQtWidgetSet::Widget(const gui::TWinControl& control) const {
 
 QTreeView* TQtWidgetSet::TreeWidget(const gui::TTreeView& tree) const {
   if (tree.Presenter() != this) return nullptr;
-  return Impl::Of(tree).tree;
+  return Impl::TreeOf(tree);
 }
 
 void TQtWidgetSet::SetFormPlacement(TFormPlacement placement) { impl_->placement = std::move(placement); }
