@@ -1,7 +1,8 @@
 // The host runtime shared by every module of a host process: one heap that all
-// modules allocate from, the registry of live GUI components, and the stand-in
-// for the platform's COM initialisation.  Each module links its own copy of the
-// GUI layer, so anything that must be process-wide lives here, behind a C ABI.
+// modules allocate from, the registry of live GUI components, the host's widget
+// set, and the stand-in for the platform's COM initialisation.  Each module
+// links its own copy of the GUI layer, so anything that must be process-wide
+// lives here, behind a C ABI.
 #pragma once
 
 #include <stddef.h>
@@ -34,6 +35,13 @@ CV_RUNTIME_API void CVHostInterfaceInitialize(void);
 CV_RUNTIME_API void CVHostInterfaceUninitialize(void);
 CV_RUNTIME_API int CVHostInterfaceInitCount(void);
 CV_RUNTIME_API int CVHostInterfaceUninitCount(void);
+
+// ---- Widget set ------------------------------------------------------------------
+// The host's widget set (a gui::IWidgetSet*), which every module's copy of the
+// GUI layer presents its controls through; null: each copy uses its headless
+// default.  The host keeps the object alive while it is installed.
+CV_RUNTIME_API void CVSetWidgetSet(void* widgetSet);
+CV_RUNTIME_API void* CVGetWidgetSet(void);
 
 // ---- Module journal ---------------------------------------------------------------
 // A process-wide record of lifecycle events ("load:heap", "unload:gui", ...) so a

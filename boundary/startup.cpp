@@ -5,6 +5,7 @@
 // in reverse.
 #include "boundary/host_environment.h"
 #include "boundary/host_interface.h"
+#include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
 #include "abi/cvsharemem.h"
 
@@ -33,9 +34,26 @@ __attribute__((constructor)) void LibraryAttach() {
   LibraryEnvProc(kProcessAttach);
 }
 
+// Frames and the manager that the host still holds run on this library's
+// code, which is about to go: they go first, their trees' node records back
+// to the shared heap, and the host's panels (and their windows) lose them
+// as if the host had destroyed them.
+void TakeBackLentComponents() noexcept {
+  for (gui::TComponent* component : gui::ComponentsLentOut()) {
+    if (!gui::TComponent::IsLive(component)) continue;  // went with one before it
+    try {
+      if (auto* frame = dynamic_cast<TPVBaseFrame*>(component)) ClearNodes(*frame);
+      delete component;
+    } catch (...) {
+      // Unloading goes on: nothing here may stop it.
+    }
+  }
+}
+
 __attribute__((destructor)) void LibraryDetach() {
   NotifyLoaderHook(kProcessDetach);
   g_loaderNotifyProc = nullptr;
+  TakeBackLentComponents();
   HostInterfaceUninitialize();
   gui::FinalizeLayer();
   CVJournalAppend("pavline:unload-gui");

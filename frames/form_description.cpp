@@ -26,7 +26,10 @@ gui::TImageList* CreateImageList(gui::TComponent* owner, std::string_view name,
   list->SetBkColor(description.BkColor);
   list->SetAllocBy(description.AllocBy);
   list->SetCapacity(description.Capacity);
-  list->AddGenerated(description.Count, description.PictureSeed);
+  for (const gui::TStockImage picture : description.Pictures) {
+    const gui::TBitmap image = gui::DrawStockImage(picture, description.Width, description.Height);
+    list->Add(image, gui::StockImageMask(image));
+  }
   return list;
 }
 

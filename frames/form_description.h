@@ -4,11 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "gui/component.h"
 #include "gui/skin.h"
+#include "gui/stock_images.h"
 #include "gui/tree_view.h"
 #include "gui/types.h"
 
@@ -18,18 +20,47 @@ class TImageList;
 
 namespace pavline {
 
+// The pictures of the image lists, by index.  The node and menu rows of the
+// host's database choose them by number, so each list puts the kinds its tree
+// shows first: groups, items, steps, functions.
+using gui::TStockImage;
+inline constexpr TStockImage kMenuPictures[]{
+    TStockImage::Document, TStockImage::Open,   TStockImage::Refresh, TStockImage::New,
+    TStockImage::Method,   TStockImage::Export, TStockImage::Edit};
+inline constexpr TStockImage kQueryTreePictures[]{
+    TStockImage::FolderClosed, TStockImage::Link,     TStockImage::Search,   TStockImage::Check,
+    TStockImage::Report,       TStockImage::Document, TStockImage::Chart,    TStockImage::Calendar,
+    TStockImage::Database,     TStockImage::Person,   TStockImage::Flag,     TStockImage::Star,
+    TStockImage::Lock,         TStockImage::FolderOpen};
+inline constexpr TStockImage kSubjectTreePictures[]{
+    TStockImage::Ledger,   TStockImage::Coins,        TStockImage::Bank,      TStockImage::Globe,
+    TStockImage::Company,  TStockImage::Revenue,      TStockImage::Person,    TStockImage::Calendar,
+    TStockImage::Chart,    TStockImage::Report,       TStockImage::Document,  TStockImage::FolderClosed,
+    TStockImage::FolderOpen};
+inline constexpr TStockImage kAuditTreePictures[]{
+    TStockImage::Refresh,      TStockImage::FolderOpen, TStockImage::Document, TStockImage::Report,
+    TStockImage::Search,       TStockImage::Check,      TStockImage::Function, TStockImage::Method,
+    TStockImage::Clipboard,    TStockImage::FolderClosed, TStockImage::Step,   TStockImage::Run,
+    TStockImage::Review,       TStockImage::Edit,       TStockImage::Flag,     TStockImage::Calendar,
+    TStockImage::Person,       TStockImage::Company,    TStockImage::Bank,     TStockImage::Coins,
+    TStockImage::Ledger,       TStockImage::Chart,      TStockImage::Revenue,  TStockImage::Link,
+    TStockImage::Globe,        TStockImage::Database,   TStockImage::Lock,     TStockImage::Gear,
+    TStockImage::Star,         TStockImage::New,        TStockImage::Export};
+
 struct TFrameDescription {
   int Width;              // design size of the frame and of TvCommon
   int Height;
-  int TreeImageCount;     // images of imglTree; 0: the frame has no tree image list
-  int TreeImageCapacity;
+  int TreeImageCapacity;  // of imglTree
+  std::span<const TStockImage> TreePictures;  // empty: the frame has no tree image list
   bool DefaultSkin;       // TBSkin1.IsDefaultSkin
 };
 
-inline constexpr TFrameDescription kBaseFrameDescription{278, 460, 0, 0, false};
-inline constexpr TFrameDescription kQueryTreeDescription{281, 462, 14, 19, false};
-inline constexpr TFrameDescription kSubjectTreeDescription{278, 460, 13, 14, false};
-inline constexpr TFrameDescription kAuditFuncDescription{260, 425, 31, 34, true};
+inline constexpr TFrameDescription kBaseFrameDescription{278, 460, 0, {}, false};
+inline constexpr TFrameDescription kQueryTreeDescription{281, 462, 19, kQueryTreePictures, false};
+inline constexpr TFrameDescription kSubjectTreeDescription{278, 460, 14, kSubjectTreePictures, false};
+inline constexpr TFrameDescription kAuditFuncDescription{260, 425, 34, kAuditTreePictures, true};
+static_assert(std::size(kQueryTreePictures) == 14 && std::size(kSubjectTreePictures) == 13 &&
+              std::size(kAuditTreePictures) == 31 && std::size(kMenuPictures) == 7);
 
 // ---- Shared by every frame ----------------------------------------------------------
 
@@ -69,11 +100,10 @@ inline constexpr TTreeViewDescription kTreeView{gui::alClient, true, false, 19, 
                                                 gui::clBtnShadow, gui::fsNone, 0};
 
 // Image lists: 16 x 16 pictures with a transparency mask, growing by 4, no
-// background colour.  The pictures themselves are generated.
+// background colour.  The pictures themselves are drawn.
 struct TImageListDescription {
-  int Count;
+  std::span<const TStockImage> Pictures;  // one per image, in index order
   int Capacity;
-  std::uint32_t PictureSeed;  // keeps the lists' generated pictures apart
   int Width = 16;
   int Height = 16;
   bool Masked = true;
@@ -81,10 +111,10 @@ struct TImageListDescription {
   gui::TColor BkColor = gui::clNone;
 };
 // ImgLstSQLShow: the pictures of the context-menu entries (mmImageIndex).
-inline constexpr TImageListDescription kMenuImages{7, 9, 0x5C0};
+inline constexpr TImageListDescription kMenuImages{kMenuPictures, 9};
 // imglTree of a frame variant: the pictures of the tree's nodes.
 constexpr TImageListDescription TreeImages(const TFrameDescription& frame) {
-  return {frame.TreeImageCount, frame.TreeImageCapacity, 0x7E0};
+  return {frame.TreePictures, frame.TreeImageCapacity};
 }
 
 // TBSkin1: the context menu's colour scheme (0x00BBGGRR or a system colour).

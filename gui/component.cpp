@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "abi/cvsharemem.h"
 
@@ -14,6 +15,14 @@ constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 const void* RegistryKey(const TComponent* component) { return static_cast<const void*>(component); }
+
+// The components this copy of the layer constructed.  Constructors and
+// destructors always run in the copy that holds the class's code, so the set
+// is this module's own.
+std::unordered_set<const TComponent*>& ModuleComponents() {
+  static std::unordered_set<const TComponent*> components;
+  return components;
+}
 
 void Erase(std::vector<TComponent*>& list, const TComponent* component) {
   auto found = std::find(list.begin(), list.end(), component);
@@ -39,6 +48,7 @@ bool TComponent::IsLive(const void* pointer) { return pointer != nullptr && CVIs
 
 TComponent::TComponent(TComponent* owner) {
   CVRegisterObject(RegistryKey(this));
+  ModuleComponents().insert(this);
   if (owner != nullptr) owner->AttachOwned(this);
 }
 
@@ -64,6 +74,7 @@ void TComponent::Destroying() {
   destroying_ = true;
   assert(CVIsLiveObject(RegistryKey(this)) && "a component is registered from construction to destruction");
   CVUnregisterObject(RegistryKey(this));
+  ModuleComponents().erase(this);
 }
 
 void TComponent::SetName(std::string_view name) {
@@ -158,5 +169,15 @@ void TComponent::SendFreeNotifications() {
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
+
+std::vector<TComponent*> ComponentsLentOut() {
+  const auto& own = ModuleComponents();
+  std::vector<TComponent*> lent;
+  for (const TComponent* component : own) {
+    const TComponent* owner = component->Owner();
+    if (owner != nullptr && own.count(owner) == 0) lent.push_back(const_cast<TComponent*>(component));
+  }
+  return lent;
+}
 
 }  // namespace gui

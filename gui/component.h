@@ -93,6 +93,11 @@ class TComponent : public TObject {
   bool destroying_ = false;
 };
 
+// The components this module's code created that still exist and are owned
+// by a component of another module: what a module must take back before it
+// unloads, since their code goes with it.
+std::vector<TComponent*> ComponentsLentOut();
+
 // `pointer` as a T when it is a live component of class T (or a descendant),
 // otherwise null.  Use it on every object pointer that comes from outside.
 template <class T>

@@ -1,6 +1,7 @@
 #include "gui/control.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gui {
 
@@ -35,6 +36,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   // correct whatever was asked for (unless the parent is the one asking).
   if (parent_ != nullptr && align_ != alNone && !parent_->aligning_) parent_->Realign();
   if (sizeChanged) Resized();
+  Changed(ccBounds);
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -47,6 +49,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   if (parent_ != nullptr && align_ != alNone) parent_->Realign();
+  Changed(ccVisible);
 }
 
 void TControl::SyncParentFont() const {
@@ -80,6 +83,7 @@ bool TControl::ParentFont() const {
 void TControl::SetFont(const TFont& font) {
   font_ = font;
   parentFont_ = false;
+  Changed(ccFont);
 }
 
 void TControl::SetParentFont(bool parentFont) {
@@ -88,6 +92,7 @@ void TControl::SetParentFont(bool parentFont) {
     inheritedFont_ = font_;
     SyncParentFont();
   }
+  Changed(ccFont);
 }
 
 bool TControl::Ctl3D() const { return parentCtl3D_ && parent_ != nullptr ? parent_->Ctl3D() : ctl3D_; }
@@ -117,8 +122,53 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 TWinControl::~TWinControl() {
   Destroying();
   // Child controls go with their parent whoever owns them; each one leaves this
-  // list (and its owner's) in its own destructor.
+  // list (and its owner's) in its own destructor, its presentation first.
   while (!controls_.empty()) delete controls_.back();
+  DestroyHandle();
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  if (parent == Parent()) return;
+  TControl::SetParent(parent);  // refuses a cycle before anything changes
+  // A presentation belongs to its parent's; a new parent presents it anew.
+  DestroyHandle();
+  HandleNeeded();
+}
+
+void TWinControl::HandleNeeded() {
+  if (presenter_ != nullptr) return;
+  IWidgetSet* widgetSet = nullptr;
+  if (Parent() != nullptr) {
+    widgetSet = Parent()->presenter_;
+  } else if (WidgetKind() == wkForm) {
+    widgetSet = &WidgetSet();
+  }
+  if (widgetSet == nullptr) return;
+  void* handle = widgetSet->CreateHandle(*this, WidgetKind());
+  if (handle == nullptr) return;
+  presenter_ = widgetSet;
+  handle_ = handle;
+  for (TControl* control : controls_) {
+    if (auto* child = dynamic_cast<TWinControl*>(control)) child->HandleNeeded();
+  }
+}
+
+void TWinControl::DestroyHandle() {
+  if (presenter_ == nullptr) return;
+  for (TControl* control : controls_) {
+    if (auto* child = dynamic_cast<TWinControl*>(control)) child->DestroyHandle();
+  }
+  IWidgetSet* widgetSet = std::exchange(presenter_, nullptr);
+  widgetSet->DestroyHandle(*this, std::exchange(handle_, nullptr));
+}
+
+void TWinControl::Changed(TControlChange change) {
+  if (presenter_ != nullptr) presenter_->ControlChanged(*this, change);
+  if (change != ccFont) return;
+  // Children that follow this font show it too.
+  for (TControl* control : controls_) {
+    if (control->parentFont_) control->Changed(ccFont);
+  }
 }
 
 TControl* TWinControl::Controls(int index) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/component.h"
+#include "gui/widget_set.h"
 
 namespace gui {
 
@@ -79,6 +80,8 @@ class TControl : public TComponent {
  protected:
   // Called after the bounds changed.
   virtual void Resized() {}
+  // Called after something a presentation shows changed.
+  virtual void Changed(TControlChange) {}
 
  private:
   friend class TWinControl;
@@ -119,8 +122,29 @@ class TWinControl : public TControl {
   // Lays the aligned children out again (top, bottom, left, right, then client).
   void Realign();
 
+  // Moving into a parent with a presentation presents the control (and its
+  // children); leaving it takes the presentation away.
+  void SetParent(TWinControl* parent) override;
+
+  // ---- Presentation ---------------------------------------------------------------
+  // What the control is to a widget set.
+  virtual TWidgetKind WidgetKind() const { return wkContainer; }
+  // The widget set that presents the control and its handle there; null when
+  // the control has no presentation.
+  IWidgetSet* Presenter() const { return presenter_; }
+  void* Handle() const { return handle_; }
+  bool HandleAllocated() const { return presenter_ != nullptr; }
+  // Creates the presentation, and its children's, when the control is a form
+  // or its parent has one.  Nothing happens when the widget set presents
+  // nothing (the headless one).
+  void HandleNeeded();
+  // Destroys the presentation of the children, then the control's own; the
+  // components keep their state.
+  void DestroyHandle();
+
  protected:
   void Resized() override;
+  void Changed(TControlChange change) override;
 
  private:
   friend class TControl;
@@ -130,6 +154,8 @@ class TWinControl : public TControl {
 
   std::vector<TControl*> controls_;
   bool aligning_ = false;
+  IWidgetSet* presenter_ = nullptr;
+  void* handle_ = nullptr;
 };
 
 }  // namespace gui

@@ -14,29 +14,33 @@ class TFrame : public TWinControl {
  public:
   explicit TFrame(TComponent* owner);
   ~TFrame() override;
+  TWidgetKind WidgetKind() const override { return wkFrame; }
 };
 
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner);
   ~TPanel() override;
+  TWidgetKind WidgetKind() const override { return wkPanel; }
 
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  void SetCaption(std::string caption);
 
  private:
   std::string caption_;
 };
 
 // A top-level window; its Left/Top is its position on the screen.  A form joins
-// the current screen's form list for as long as both exist.
+// the current screen's form list for as long as both exist, and is presented
+// from its creation on by the process's widget set.
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
+  TWidgetKind WidgetKind() const override { return wkForm; }
 
   const std::string& Caption() const { return caption_; }
-  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  void SetCaption(std::string caption);
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -98,11 +98,10 @@ void TTBPopupMenu::Notification(TComponent* component, TOperation operation) {
 }
 
 void TTBPopupMenu::Popup(int x, int y) {
-  TApplication* application = Application();
-  if (application == nullptr) return;
+  if (Application() == nullptr) return;
   popupPoint_ = {x, y};
   if (const TNotifyEvent onPopup = onPopup_) onPopup(this);
-  TTBCustomItem* picked = application->WidgetSet().PopupMenu(*this, popupPoint_);
+  TTBCustomItem* picked = WidgetSet().PopupMenu(*this, popupPoint_);
   // The pick is trusted only if the menu is still there and the pick is still
   // one of its live entries: whatever ran while the menu was up may have
   // destroyed either.

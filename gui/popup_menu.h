@@ -87,8 +87,8 @@ class TTBPopupMenu : public TComponent {
   const TNotifyEvent& OnPopup() const { return onPopup_; }
   void SetOnPopup(TNotifyEvent handler) { onPopup_ = std::move(handler); }
 
-  // Shows the menu at the screen point through the current application's
-  // widget set and runs the picked entry's Click.  Does nothing without a
+  // Shows the menu at the screen point through the process's widget set (see
+  // WidgetSet()) and runs the picked entry's Click.  Does nothing without a
   // current application.
   void Popup(int x, int y);
   TPoint PopupPoint() const { return popupPoint_; }

@@ -20,6 +20,23 @@ TTreeNode::~TTreeNode() {
   }
 }
 
+void TTreeNode::SetText(std::string text) {
+  text_ = std::move(text);
+  TreeView()->NodeChanged(this, ncText);
+}
+
+void TTreeNode::SetImageIndex(int imageIndex) {
+  if (imageIndex == imageIndex_) return;
+  imageIndex_ = imageIndex;
+  TreeView()->NodeChanged(this, ncImages);
+}
+
+void TTreeNode::SetSelectedIndex(int selectedIndex) {
+  if (selectedIndex == selectedIndex_) return;
+  selectedIndex_ = selectedIndex;
+  TreeView()->NodeChanged(this, ncImages);
+}
+
 void TTreeNode::SetExpanded(bool expanded) {
   if (expanded) {
     TreeView()->ExpandNode(this);
@@ -140,6 +157,32 @@ bool TTreeNode::HasAsParent(const TTreeNode* ancestor) const {
 }
 
 void TTreeNode::Delete() { owner_->Delete(this); }
+
+void TTreeNode::MoveTo(TTreeNode* destination, TNodeAttachMode mode) {
+  owner_->CheckOwned(destination);
+  TTreeNode* root = owner_->root_.get();
+  TTreeNode* parent = root;
+  int position = 0;
+  switch (mode) {
+    case naAdd:
+    case naAddFirst:
+      parent = destination != nullptr ? destination->parent_ : root;
+      position = mode == naAdd ? parent->Count() : 0;
+      break;
+    case naAddChild:
+    case naAddChildFirst:
+      parent = destination != nullptr ? destination : root;
+      position = mode == naAddChild ? parent->Count() : 0;
+      break;
+    case naInsert:
+      parent = destination != nullptr ? destination->parent_ : root;
+      position = destination != nullptr ? destination->Index() : parent->Count();
+      break;
+  }
+  if (parent == this || (parent != root && parent->HasAsParent(this)))
+    throw EInvalidOperation("A node cannot move into its own subtree");
+  owner_->MoveNode(this, parent, position);
+}
 
 void TTreeNode::DeleteChildren() {
   while (!children_.empty()) owner_->Delete(children_.back().get());

@@ -47,6 +47,10 @@ int TTreeNodes::Count() const { return count_; }
 
 TTreeNode* TTreeNodes::GetFirstNode() const { return root_->getFirstChild(); }
 
+int TTreeNodes::TopLvlCount() const { return root_->Count(); }
+
+TTreeNode* TTreeNodes::TopLvlItems(int index) const { return root_->Item(index); }
+
 TTreeNode* TTreeNodes::Item(int absoluteIndex) const {
   if (absoluteIndex < 0 || absoluteIndex >= Count()) {
     throw EListError("Tree node index out of bounds (" + std::to_string(absoluteIndex) + " of " +
@@ -200,6 +204,8 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
   if (outermost.empty()) return;
 
   // From here on nothing allocates: the tree changes completely.
+  IWidgetSet* presenter = owner_.Presenter();
+  if (presenter != nullptr) presenter->TreeNodesChanging(owner_);
   if (TTreeNode* top = DoomedAtOrAbove(owner_.Selected())) owner_.NodeRemoving(top);
   for (TWatch* watch : watches_)
     if (DoomedAtOrAbove(watch->node_) != nullptr) watch->node_ = nullptr;
@@ -233,10 +239,13 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
   for (const TTreeNode* parent : parents)
     for (const auto& child : parent->children_) assert(child->batchMark_ == TMark::None);
 #endif
+  if (presenter != nullptr) presenter->TreeNodesChanged(owner_);
 }
 
 void TTreeNodes::Clear() {
   if (root_->children_.empty()) return;
+  IWidgetSet* presenter = owner_.Presenter();
+  if (presenter != nullptr) presenter->TreeClearing(owner_);
   owner_.NodeRemoving(root_.get());
   for (TWatch* watch : watches_) watch->node_ = nullptr;
   cacheNode_ = nullptr;
@@ -247,6 +256,7 @@ void TTreeNodes::Clear() {
   root_->sizeStale_ = false;
   root_->staleIndexFrom_ = TTreeNode::kNoStaleIndex;
   count_ = 0;
+  if (presenter != nullptr) presenter->TreeCleared(owner_);
 }
 
 void TTreeNodes::CheckOwned(const TTreeNode* node) const {
@@ -255,11 +265,16 @@ void TTreeNodes::CheckOwned(const TTreeNode* node) const {
   }
 }
 
+TTreeNode* TTreeNodes::VisibleParent(TTreeNode* container) { return container->level_ < 0 ? nullptr : container; }
+
 TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string text) {
   auto& siblings = parent->children_;
   auto created = std::unique_ptr<TTreeNode>(new TTreeNode(this, parent));
   TTreeNode* node = created.get();
   node->text_ = std::move(text);
+  siblings.reserve(siblings.size() + 1);  // nothing may fail once the presenter heard of the insert
+  IWidgetSet* presenter = owner_.Presenter();
+  if (presenter != nullptr) presenter->TreeNodeInserting(owner_, VisibleParent(parent), position);
   siblings.insert(siblings.begin() + position, std::move(created));
   node->index_ = position;
   if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
@@ -267,11 +282,16 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string t
   MarkSizesStale(parent);
   assert(root_->sizeStale_ && "a structural change leaves the sizes up to the root stale");
   NoteInserted(node);
+  if (presenter != nullptr) presenter->TreeNodeInserted(owner_, *node);
   return node;
 }
 
 void TTreeNodes::RemoveNode(TTreeNode* node) {
+  IWidgetSet* presenter = owner_.Presenter();
+  if (presenter != nullptr) presenter->TreeNodeRemoving(owner_, *node);
+  const TTreeNode* selected = owner_.Selected();
   owner_.NodeRemoving(node);
+  const bool selectionDropped = selected != owner_.Selected();
   for (TWatch* watch : watches_) {
     if (watch->node_ != nullptr && InSubtreeOf(watch->node_, node)) watch->node_ = nullptr;
   }
@@ -288,7 +308,54 @@ void TTreeNodes::RemoveNode(TTreeNode* node) {
   count_ -= size;
   assert(count_ >= 0);
   MarkSizesStale(parent);
+  const bool collapsed = siblings.empty() && parent->expanded_;
   if (siblings.empty()) parent->expanded_ = false;
+  if (presenter != nullptr) {
+    presenter->TreeNodeRemoved(owner_, VisibleParent(parent), static_cast<int>(position));
+    if (collapsed && parent->level_ >= 0) presenter->TreeNodeChanged(owner_, *parent, ncExpanded);
+    if (selectionDropped) presenter->TreeSelectionChanged(owner_, nullptr);
+  }
+}
+
+void TTreeNodes::MoveNode(TTreeNode* node, TTreeNode* parent, int position) {
+  TTreeNode* oldParent = node->parent_;
+  const int oldIndex = node->Index();
+  if (oldParent == parent && (position == oldIndex || position == oldIndex + 1)) return;
+  parent->children_.reserve(parent->children_.size() + 1);  // nothing may fail from here on
+  IWidgetSet* presenter = owner_.Presenter();
+  if (presenter != nullptr) presenter->TreeNodeMoving(owner_, *node, VisibleParent(parent), position);
+  // Absolute positions change on both sides of the move.
+  cacheNode_ = nullptr;
+  cacheIndex_ = -1;
+
+  auto& oldSiblings = oldParent->children_;
+  std::unique_ptr<TTreeNode> moving = std::move(oldSiblings[static_cast<std::size_t>(oldIndex)]);
+  oldSiblings.erase(oldSiblings.begin() + oldIndex);
+  if (static_cast<std::size_t>(oldIndex) < oldSiblings.size()) oldParent->ChildrenShiftedFrom(static_cast<std::size_t>(oldIndex));
+  MarkSizesStale(oldParent);
+  const bool collapsed = oldSiblings.empty() && oldParent->expanded_;
+  if (oldSiblings.empty()) oldParent->expanded_ = false;
+
+  if (oldParent == parent && position > oldIndex) --position;
+  auto& siblings = parent->children_;
+  siblings.insert(siblings.begin() + position, std::move(moving));
+  node->parent_ = parent;
+  node->index_ = position;
+  if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
+  MarkSizesStale(parent);
+  if (node->level_ != parent->level_ + 1) {
+    std::vector<TTreeNode*> pending{node};
+    while (!pending.empty()) {
+      TTreeNode* next = pending.back();
+      pending.pop_back();
+      next->level_ = next->parent_->level_ + 1;
+      for (const auto& child : next->children_) pending.push_back(child.get());
+    }
+  }
+  if (presenter != nullptr) {
+    presenter->TreeNodeMoved(owner_, *node);
+    if (collapsed && oldParent->level_ >= 0) presenter->TreeNodeChanged(owner_, *oldParent, ncExpanded);
+  }
 }
 
 void TTreeNodes::MarkSizesStale(TTreeNode* from) {

@@ -9,6 +9,8 @@ TTreeView::TTreeView(TComponent* owner) : TWinControl(owner), items_(*this) { Se
 
 TTreeView::~TTreeView() {
   Destroying();
+  // The presentation goes first, so the nodes go without being mirrored.
+  DestroyHandle();
   items_.Clear();
 }
 
@@ -16,6 +18,7 @@ void TTreeView::SetSelected(TTreeNode* node) {
   if (node != nullptr && node->Owner() != &items_) throw EInvalidOperation("The node belongs to another tree");
   if (node == selected_) return;
   selected_ = node;
+  if (IWidgetSet* presenter = Presenter()) presenter->TreeSelectionChanged(*this, node);
   if (const TTVChangedEvent handler = onChange_) handler(this, node);
 }
 
@@ -24,11 +27,19 @@ void TTreeView::SetImages(TImageList* images) {
   if (images_ != nullptr) RemoveFreeNotification(images_);
   images_ = images;
   if (images_ != nullptr) FreeNotification(images_);
+  Changed(ccAppearance);
 }
 
 void TTreeView::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
-  if (operation == opRemove && component == images_) images_ = nullptr;
+  if (operation == opRemove && component == images_) {
+    images_ = nullptr;
+    Changed(ccAppearance);
+  }
+}
+
+void TTreeView::NodeChanged(TTreeNode* node, TNodeChange change) {
+  if (IWidgetSet* presenter = Presenter()) presenter->TreeNodeChanged(*this, *node, change);
 }
 
 // Expansion asks first and acts after, like the platform controls: the
@@ -42,7 +53,10 @@ void TTreeView::ExpandNode(TTreeNode* node) {
   bool allowExpansion = true;
   if (const TTVExpandingEvent handler = onExpanding_) handler(this, node, allowExpansion);
   node = watch.Node();  // null when the node, or the whole tree view, is gone
-  if (node != nullptr && allowExpansion && node->HasChildren()) node->expanded_ = true;
+  if (node != nullptr && allowExpansion && node->HasChildren()) {
+    node->expanded_ = true;
+    NodeChanged(node, ncExpanded);
+  }
 }
 
 void TTreeView::CollapseNode(TTreeNode* node) {
@@ -52,7 +66,10 @@ void TTreeView::CollapseNode(TTreeNode* node) {
   bool allowCollapse = true;
   if (const TTVCollapsingEvent handler = onCollapsing_) handler(this, node, allowCollapse);
   node = watch.Node();
-  if (node != nullptr && allowCollapse) node->expanded_ = false;
+  if (node != nullptr && allowCollapse) {
+    node->expanded_ = false;
+    NodeChanged(node, ncExpanded);
+  }
 }
 
 void TTreeView::NodeRemoving(TTreeNode* node) {
@@ -61,9 +78,8 @@ void TTreeView::NodeRemoving(TTreeNode* node) {
 }
 
 int TTreeView::RowHeight() const {
-  const TApplication* application = Application();
-  const int height = application != nullptr ? application->WidgetSet().TreeRowHeight(*this)
-                                            : THeadlessWidgetSet::kTreeRowHeight;
+  const IWidgetSet* widgetSet = Presenter();
+  const int height = (widgetSet != nullptr ? *widgetSet : WidgetSet()).TreeRowHeight(*this);
   return height > 0 ? height : 1;
 }
 
@@ -75,6 +91,7 @@ int TTreeView::VisibleRowCount() const {
 
 TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
   if (x < 0 || x >= ClientWidth() || y < 0) return nullptr;
+  if (const IWidgetSet* presenter = Presenter()) return presenter->TreeNodeAt(*this, {x, y});
   int row = y / RowHeight();
   TTreeNode* node = items_.GetFirstNode();
   while (node != nullptr && row-- > 0) node = node->GetNextVisible();
@@ -83,6 +100,7 @@ TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
 
 int TTreeView::RowTop(const TTreeNode* node) const {
   if (node == nullptr || node->Owner() != &items_ || !node->IsVisible()) return -1;
+  if (const IWidgetSet* presenter = Presenter()) return presenter->TreeRowTop(*this, *node);
   int row = 0;
   for (const TTreeNode* visible = items_.GetFirstNode(); visible != node; visible = visible->GetNextVisible()) ++row;
   return row * RowHeight();

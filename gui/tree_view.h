@@ -28,16 +28,18 @@ class TImageList;
 class TTreeNodes;
 class TTreeView;
 
+enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+
 class TTreeNode : public TObject {
  public:
   ~TTreeNode() override;
 
   const std::string& Text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text);
   int ImageIndex() const { return imageIndex_; }
-  void SetImageIndex(int imageIndex) { imageIndex_ = imageIndex; }
+  void SetImageIndex(int imageIndex);
   int SelectedIndex() const { return selectedIndex_; }
-  void SetSelectedIndex(int selectedIndex) { selectedIndex_ = selectedIndex; }
+  void SetSelectedIndex(int selectedIndex);
   void* Data() const { return data_; }
   void SetData(void* data) { data_ = data; }
 
@@ -84,6 +86,13 @@ class TTreeNode : public TObject {
   // Removes the node with its subtree.  The node is destroyed.
   void Delete();
   void DeleteChildren();
+
+  // Moves the node with its subtree to a place relative to `destination`
+  // (null: the top level), as the platform's tree does: naAdd/naAddFirst as
+  // the last/first sibling of `destination`, naAddChild/naAddChildFirst as its
+  // last/first child, naInsert right before it.  Moving a node into its own
+  // subtree, or to another tree, is refused with EInvalidOperation.
+  void MoveTo(TTreeNode* destination, TNodeAttachMode mode);
 
   TTreeNodes* Owner() const { return owner_; }
   TTreeView* TreeView() const;
@@ -139,6 +148,10 @@ class TTreeNodes {
   TTreeNode* Item(int absoluteIndex) const;
   TTreeNode* operator[](int absoluteIndex) const { return Item(absoluteIndex); }
   TTreeNode* GetFirstNode() const;
+  // The top-level nodes by their index among themselves, in O(1).
+  int TopLvlCount() const;
+  // Throws EListError outside 0..TopLvlCount()-1.
+  TTreeNode* TopLvlItems(int index) const;
 
   // New last sibling of `sibling` (a top-level node when `sibling` is null).
   TTreeNode* Add(TTreeNode* sibling, std::string text);
@@ -200,6 +213,9 @@ class TTreeNodes {
 
   TTreeNode* InsertNode(TTreeNode* parent, int position, std::string text);
   void RemoveNode(TTreeNode* node);
+  void MoveNode(TTreeNode* node, TTreeNode* parent, int position);
+  // The node's parent as the widget set sees it: null for the top level.
+  static TTreeNode* VisibleParent(TTreeNode* container);
   // During a batch deletion: the outermost doomed node at or above `node`
   // (the one it goes with), else null; O(level).
   static TTreeNode* DoomedAtOrAbove(TTreeNode* node);
@@ -226,6 +242,7 @@ class TTreeView : public TWinControl {
  public:
   explicit TTreeView(TComponent* owner);
   ~TTreeView() override;
+  TWidgetKind WidgetKind() const override { return wkTreeView; }
 
   TTreeNodes& Items() { return items_; }
   const TTreeNodes& Items() const { return items_; }
@@ -240,13 +257,13 @@ class TTreeView : public TWinControl {
   void SetImages(TImageList* images);
 
   bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  void SetReadOnly(bool readOnly) { SetLook(readOnly_, readOnly); }
   bool HideSelection() const { return hideSelection_; }
-  void SetHideSelection(bool hideSelection) { hideSelection_ = hideSelection; }
+  void SetHideSelection(bool hideSelection) { SetLook(hideSelection_, hideSelection); }
   int Indent() const { return indent_; }
-  void SetIndent(int indent) { indent_ = indent; }
+  void SetIndent(int indent) { SetLook(indent_, indent); }
   bool ShowRoot() const { return showRoot_; }
-  void SetShowRoot(bool showRoot) { showRoot_ = showRoot; }
+  void SetShowRoot(bool showRoot) { SetLook(showRoot_, showRoot); }
 
   const TTVExpandingEvent& OnExpanding() const { return onExpanding_; }
   void SetOnExpanding(TTVExpandingEvent handler) { onExpanding_ = std::move(handler); }
@@ -292,6 +309,15 @@ class TTreeView : public TWinControl {
   void ExpandNode(TTreeNode* node);
   void CollapseNode(TTreeNode* node);
   void NodeRemoving(TTreeNode* node);
+  // Tells the presenter, if any, that a node's caption, images or expanded
+  // state changed.
+  void NodeChanged(TTreeNode* node, TNodeChange change);
+  template <class T>
+  void SetLook(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    Changed(ccAppearance);
+  }
 
   TTreeNodes items_;
   TTreeNode* selected_ = nullptr;

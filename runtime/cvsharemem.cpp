@@ -44,6 +44,8 @@ Journal& journal() {
   return *instance;
 }
 
+std::atomic<void*> g_widgetSet{nullptr};
+
 std::atomic<int> g_hostInterfaceInits{0};
 std::atomic<int> g_hostInterfaceUninits{0};
 
@@ -92,6 +94,9 @@ size_t CVLiveObjectCount(void) {
   std::lock_guard guard(registry().lock);
   return registry().objects.size();
 }
+
+void CVSetWidgetSet(void* widgetSet) { g_widgetSet.store(widgetSet); }
+void* CVGetWidgetSet(void) { return g_widgetSet.load(); }
 
 void CVHostInterfaceInitialize(void) {
   g_hostInterfaceInits.fetch_add(1);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Shows Pavline at work: installs what is missing, builds the library, the stand-in host and the
-# example modules in build/demo, and runs the host's demo on the embedded SQLite database.
-# Arguments after the script's name go to `corvane demo`.  Runnable from any working directory.
+# example modules in build/demo, runs the host's demo on the embedded SQLite database, then runs
+# the same tour again in windows (offscreen) and writes a picture of every step to a folder it
+# prints.  Arguments after the script's name go to the first `corvane demo`.  Runnable from any
+# working directory.
 set -euo pipefail
 
 repo_root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
@@ -19,4 +21,17 @@ if [[ ! -x $host ]]; then
   echo "demo: error: the build produced no host executable at $host" >&2
   exit 1
 fi
-exec "$host" demo "$@"
+"$host" demo "$@"
+
+# The tour in windows: without Qt 6 (a build that left the widget set out) there is nothing to draw.
+if ! grep -q '^PAVLINE_WITH_QT:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+  echo "demo: built without Qt 6: no pictures of the tour"
+  exit 0
+fi
+shots="$repo_root/$build_dir/screenshots"
+rm -rf "$shots"
+echo
+echo "==== the same tour in windows (offscreen), a picture after every step ===="
+QT_QPA_PLATFORM=offscreen "$host" --screenshot "$shots" demo >"$build_dir/gui-tour.log"
+tail -n 2 "$build_dir/gui-tour.log"
+echo "demo: pictures of the tour in $shots"

@@ -24,7 +24,9 @@ native_packages=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql
   clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh): clang, libFuzzer, sanitizer runtimes
+  qt6-base-dev fonts-wqy-microhei  # the Qt 6 widget set and a CJK font for the trees' captions
 )
+# The 32-bit leg builds without Qt: the widget set, corvane --gui and their tests are left out there.
 # The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
 i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
 

@@ -41,7 +41,9 @@ class TemporaryFolder {
 
 }  // namespace
 
-int RunDemo(const Options& options, std::ostream& out) {
+int RunDemo(const Options& options, std::ostream& out) { return RunDemo(options, out, DemoHooks{}); }
+
+int RunDemo(const Options& options, std::ostream& out, const DemoHooks& hooks) {
   std::optional<TemporaryFolder> temporary;  // outlives the session that uses the file in it
   std::string connection;
   if (options.connection) {
@@ -64,8 +66,11 @@ int RunDemo(const Options& options, std::ostream& out) {
   session.Database().CreateDemoSchema();
   out << "created the tables, the demo configuration and the demo module's items\n";
 
+  if (hooks.ready) hooks.ready(session);
+
   std::istringstream tour{std::string(EmbeddedFileText(kTourFile))};
   const int failed = session.RunScript(tour, /*echo=*/true);
+  if (hooks.done) hooks.done(session, failed);
   if (failed != 0) {
     out << "demo: " << failed << " step(s) did not go as expected\n";
     return 1;

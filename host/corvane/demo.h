@@ -2,6 +2,7 @@
 // three tree kinds.
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "host/corvane/options.h"
@@ -12,5 +13,16 @@ namespace corvane {
 // removed afterwards, when none is given), or the empty database that --db
 // names.  Answers the exit status: 0 when every step of the tour went as expected.
 int RunDemo(const Options& options, std::ostream& out);
+
+class Session;
+
+// What a host with windows does around the tour: `ready` before the first
+// step (the session and its database exist), `done` after the last (the
+// session still exists; windows may stay open in it).
+struct DemoHooks {
+  std::function<void(Session& session)> ready;
+  std::function<void(Session& session, int failedSteps)> done;
+};
+int RunDemo(const Options& options, std::ostream& out, const DemoHooks& hooks);
 
 }  // namespace corvane

@@ -60,6 +60,7 @@ gui::TPanel& HostObjects::EnsurePanel(const std::string& name, const std::string
   auto* form = new gui::TForm(application_.get());
   form->SetName("frmCorvane" + std::to_string(++formCount_));
   form->SetCaption("表单 " + formID);
+  formIDs_[form] = formID;
   form->SetBounds(40 * formCount_, 40 * formCount_, kFormWidth, kFormHeight);
   auto* panel = new gui::TPanel(form);
   panel->SetName(name);
@@ -72,7 +73,21 @@ void HostObjects::DestroyPanel(gui::TPanel& panel) {
   gui::TComponent* form = panel.Owner();
   delete &panel;
   // The form existed for this panel alone.
-  if (form != nullptr && form != application_.get() && form->ComponentCount() == 0) delete form;
+  if (form != nullptr && form != application_.get() && form->ComponentCount() == 0) {
+    formIDs_.erase(form);
+    delete form;
+  }
+}
+
+std::string HostObjects::FormIdOf(const gui::TPanel& panel) const {
+  auto found = formIDs_.find(panel.Owner());
+  return found == formIDs_.end() ? std::string() : found->second;
+}
+
+gui::TPanel* HostObjects::PanelIn(const gui::TForm& form) {
+  for (int index = 0; index < form.ComponentCount(); ++index)
+    if (auto* panel = dynamic_cast<gui::TPanel*>(form.Components(index))) return panel;
+  return nullptr;
 }
 
 gui::TTreeView* HostObjects::TreeIn(const gui::TWinControl& panel) {

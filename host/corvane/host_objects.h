@@ -3,6 +3,7 @@
 // the library places its trees.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class HostObjects {
   gui::TPanel& EnsurePanel(const std::string& name, const std::string& formID);
   // Destroys the panel and what it holds (the tree frame in it, too).
   void DestroyPanel(gui::TPanel& panel);
+  // The form ID the panel's form was created for ("" when unknown).
+  std::string FormIdOf(const gui::TPanel& panel) const;
+  // The panel in `form`, or null.
+  static gui::TPanel* PanelIn(const gui::TForm& form);
 
   // The tree view the library placed somewhere inside `panel`, or null.
   static gui::TTreeView* TreeIn(const gui::TWinControl& panel);
@@ -48,6 +53,7 @@ class HostObjects {
   std::unique_ptr<gui::TApplication> application_;
   gui::TScreen* screen_ = nullptr;  // owned by the application object
   int formCount_ = 0;
+  std::map<const gui::TComponent*, std::string> formIDs_;  // by form
 };
 
 }  // namespace corvane

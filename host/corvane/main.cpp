@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "host/corvane/demo.h"
+#if CORVANE_WITH_GUI
+#include "host/corvane/gui_run.h"
+#endif
 #include "host/corvane/options.h"
 #include "host/corvane/session.h"
 
@@ -40,6 +43,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (options.gui && options.mode != corvane::Options::Mode::Help) {
+#if CORVANE_WITH_GUI
+      return corvane::RunGui(options, argc, argv);
+#else
+      std::cerr << "corvane: --gui needs the Qt widget set, and this corvane was built without Qt 6\n";
+      return 2;
+#endif
+    }
     switch (options.mode) {
       case corvane::Options::Mode::Help:
         std::cout << corvane::UsageText();

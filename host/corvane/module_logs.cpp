@@ -5,34 +5,75 @@
 #include "modules/demo/demo_module.h"
 
 namespace corvane {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
 
 ModuleLogs::ModuleLogs(std::vector<std::pair<std::string, std::string>> modules) {
   for (auto& [appID, path] : modules) modules_[appID] = Entry{std::move(path), nullptr};
 }
 
-void ModuleLogs::PrintAndClear(std::ostream& out) {
+const char* (*ModuleLogs::Reader(Entry& entry, std::string* failure))() {
+  try {
+    if (!entry.library) entry.library = std::make_unique<host::SharedLibrary>(entry.path);
+  } catch (const host::LibraryError& error) {
+    if (failure != nullptr) *failure = error.what();
+    return nullptr;
+  }
+  return reinterpret_cast<pvdemo::TCallLogProc>(entry.library->Find(pvdemo::kCallLogSymbol));
+}
+
+void ModuleLogs::TellNewLines(const std::string& appID, Entry& entry, const std::string& text) {
+  const std::vector<std::string> lines = Lines(text);
+  if (lines.size() < entry.seen) entry.seen = 0;  // cleared by someone else meanwhile
+  if (observer_)
+    for (std::size_t i = entry.seen; i < lines.size(); ++i) observer_(appID, lines[i]);
+  entry.seen = lines.size();
+}
+
+void ModuleLogs::Poll() {
+  if (!observer_) return;
   for (auto& [appID, entry] : modules_) {
-    try {
-      if (!entry.library) entry.library = std::make_unique<host::SharedLibrary>(entry.path);
-    } catch (const host::LibraryError& failure) {
-      out << "  module " << appID << ": " << failure.what() << '\n';
+    if (entry.unavailable) continue;
+    const auto read = Reader(entry, nullptr);
+    if (read == nullptr) {
+      entry.unavailable = true;
       continue;
     }
-    auto read = reinterpret_cast<pvdemo::TCallLogProc>(entry.library->Find(pvdemo::kCallLogSymbol));
-    auto clear = reinterpret_cast<pvdemo::TClearCallLogProc>(entry.library->Find(pvdemo::kClearCallLogSymbol));
+    TellNewLines(appID, entry, read());
+  }
+}
+
+void ModuleLogs::PrintAndClear(std::ostream& out) {
+  for (auto& [appID, entry] : modules_) {
+    std::string failure;
+    const auto read = Reader(entry, &failure);
+    if (!failure.empty()) {
+      out << "  module " << appID << ": " << failure << '\n';
+      continue;
+    }
+    auto clear = entry.library != nullptr
+                     ? reinterpret_cast<pvdemo::TClearCallLogProc>(entry.library->Find(pvdemo::kClearCallLogSymbol))
+                     : nullptr;
     if (read == nullptr || clear == nullptr) {
       out << "  module " << appID << " keeps no call log\n";
       continue;
     }
-    std::istringstream lines(read());
+    const std::string text = read();
+    TellNewLines(appID, entry, text);
     clear();
+    entry.seen = 0;
     out << "  module " << appID << " calls:\n";
-    bool any = false;
-    for (std::string line; std::getline(lines, line);) {
-      out << "    " << line << '\n';
-      any = true;
-    }
-    if (!any) out << "    (none)\n";
+    const std::vector<std::string> lines = Lines(text);
+    for (const std::string& line : lines) out << "    " << line << '\n';
+    if (lines.empty()) out << "    (none)\n";
   }
 }
 

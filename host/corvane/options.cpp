@@ -31,6 +31,11 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       options.library = value();
     } else if (argument == "--init") {
       options.initDatabase = true;
+    } else if (argument == "--gui") {
+      options.gui = true;
+    } else if (argument == "--screenshot") {
+      options.screenshotFolder = value();
+      options.gui = true;
     } else if (argument == "-h" || argument == "--help") {
       options.mode = Options::Mode::Help;
       return options;
@@ -67,6 +72,10 @@ std::string UsageText() {
          "                      beside the executable)\n"
          "  --library PATH      the Pavline library (default libPavline.so beside the executable)\n"
          "  --init              create the tables and the demo data in the database first\n"
+         "  --gui               show the forms and trees in windows (Qt); the commands run\n"
+         "                      in them, then the windows stay open until closed\n"
+         "  --screenshot DIR    with --gui (implied): write a PNG of every form after each\n"
+         "                      command that changes it and of each popup menu, then quit\n"
          "commands (one a line, # starts a comment; KEY is a node's position key, e.g. 002003):\n"
          "  open KIND FORMID PANEL   LoadPavline: kind 110, 120 or 130 into PANEL (created when missing)\n"
          "  print PANEL [all]        the tree: shown rows, or every node with placeholders\n"

@@ -2,6 +2,7 @@
 //
 //   corvane [--db CONNECTION] [--module APPID=PATH]... [--library PATH] [--init] [SCRIPT]
 //   corvane [--db CONNECTION] [--module APPID=PATH]... [--library PATH] demo [FOLDER]
+// and either of them in windows: --gui [--screenshot DIR]
 #pragma once
 
 #include <filesystem>
@@ -34,6 +35,11 @@ struct Options {
   std::optional<std::string> script;
   // Demo mode: the folder for the demo database; none: a temporary one.
   std::optional<std::string> demoFolder;
+  // Run in windows (the Qt widget set); with a screenshot folder, write a
+  // picture of each form after every command that changes it and of each
+  // popup menu as it opens, then quit when the commands are done.
+  bool gui = false;
+  std::optional<std::string> screenshotFolder;
 };
 
 // What a host session is set up with.

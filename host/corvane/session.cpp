@@ -39,10 +39,8 @@ Session::Session(const SessionConfig& config, std::ostream& out)
       logs_(config.modules) {
   for (const auto& [appID, path] : config.modules) modules_.Register(appID, path);
   host_.WidgetSet().SetPicker([this](gui::TTBPopupMenu& menu, gui::TPoint) -> gui::TTBCustomItem* {
-    popup_.shown = SnapshotMenu(menu);
-    const std::optional<int> pick = std::exchange(popup_.entryToPick, std::nullopt);
-    if (!pick || *pick < 1 || *pick > menu.Count()) return nullptr;
-    return menu.Items(*pick - 1);
+    const int position = AnswerPopup(menu).value_or(-1);
+    return position < 0 ? nullptr : menu.Items(position);
   });
   heapBlocksAtStart_ = CVShareLiveBlocks();
   heapBytesAtStart_ = CVShareLiveBytes();
@@ -53,6 +51,14 @@ Session::~Session() {
   // Closing its windows, a host releases the node records of every tree first:
   // the tree views never do, and the modules that allocated them go next.
   for (gui::TPanel* panel : host_.Panels()) library_.ClearPavlineTreeNode(Block(0, panel, nullptr));
+}
+
+std::optional<int> Session::AnswerPopup(const gui::TTBPopupMenu& menu) {
+  if (!popup_.awaited) return std::nullopt;
+  popup_.shown = SnapshotMenu(menu);
+  const std::optional<int> pick = std::exchange(popup_.entryToPick, std::nullopt);
+  if (!pick || *pick < 1 || *pick > menu.Count()) return -1;
+  return *pick - 1;
 }
 
 int Session::RunScript(std::istream& script, bool echo) {
@@ -120,7 +126,9 @@ bool Session::Run(const Command& command) {
     succeeded = false;
   }
   ReportUnansweredLookups();
+  popup_ = PopupState{};  // a popup that comes later is the user's
   out_.flush();
+  if (commandDone_) commandDone_(command, succeeded);
   return succeeded;
 }
 
@@ -252,7 +260,7 @@ void Session::RightClick(const Command& command, std::optional<int> entryToPick)
   const std::string caption = node.Text();
   const gui::TPoint point = RowPoint(tree, node);
 
-  popup_ = PopupState{entryToPick, std::nullopt};
+  popup_ = PopupState{true, entryToPick, std::nullopt};
   tree.MouseDown(gui::mbRight, {}, point.X, point.Y);
   const PopupState shown = std::exchange(popup_, PopupState{});
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -40,6 +41,18 @@ class Session {
   // Runs one command; false when it failed (the reason is printed).
   bool Run(const Command& command);
 
+  // ---- For a host with windows ------------------------------------------------------
+  HostObjects& Host() { return host_; }
+  ModuleLogs& Logs() { return logs_; }
+  // Told after every command, with whether it succeeded.
+  void OnCommandDone(std::function<void(const Command& command, bool succeeded)> observer) {
+    commandDone_ = std::move(observer);
+  }
+  // A popup menu opened: while a right-click command waits for it, records
+  // what it shows and answers the position of the entry to pick (-1: dismiss
+  // it); none when no command waits (the user opened it).
+  std::optional<int> AnswerPopup(const gui::TTBPopupMenu& menu);
+
  private:
   // Installs the directory for CVGetAppInterface for the session's life.
   class DirectoryInstallation {
@@ -52,6 +65,7 @@ class Session {
 
   // The popup that the last right-click showed, and the entry to pick in it.
   struct PopupState {
+    bool awaited = false;            // a right-click command is under way
     std::optional<int> entryToPick;  // 1-based; none dismisses the menu
     std::optional<std::vector<MenuEntry>> shown;
   };
@@ -93,6 +107,7 @@ class Session {
   ModuleLogs logs_;
   HostObjects host_;
   PopupState popup_;
+  std::function<void(const Command&, bool)> commandDone_;
   std::size_t heapBlocksAtStart_ = 0;
   std::size_t heapBytesAtStart_ = 0;
   int failures_ = 0;

@@ -2,6 +2,7 @@
 // library: it has its own current objects and creates components that another
 // module owns and uses.
 #include "gui/application.h"
+#include "gui/forms.h"
 #include "gui/tree_view.h"
 
 #define PROBE_API extern "C" __attribute__((visibility("default")))
@@ -32,4 +33,26 @@ PROBE_API void* ProbeCreateTree(const char* name) {
 PROBE_API int ProbeCountNodes(const void* tree) {
   const gui::TTreeView* checked = gui::LiveAs<gui::TTreeView>(tree);
   return checked == nullptr ? -1 : checked->Items().Count();
+}
+
+// Creates a form owned by the current application with a tree view in it, and
+// answers the tree.
+PROBE_API void* ProbeCreateFormWithTree(const char* name) {
+  gui::TApplication* application = gui::Application();
+  if (application == nullptr) return nullptr;
+  auto* form = new gui::TForm(application);
+  auto* tree = new gui::TRzTreeView(form);
+  tree->SetName(name);
+  tree->Items().AddChild(tree->Items().Add(nullptr, "root"), "child");
+  tree->SetParent(form);
+  return tree;
+}
+
+// Adds a top-level node to a tree view handed over from outside; -1 for a
+// pointer that is no live tree view.
+PROBE_API int ProbeAddNode(void* tree, const char* text) {
+  gui::TTreeView* checked = gui::LiveAs<gui::TTreeView>(tree);
+  if (checked == nullptr) return -1;
+  checked->Items().Add(nullptr, text);
+  return 0;
 }

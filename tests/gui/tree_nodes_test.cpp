@@ -334,5 +334,57 @@ TEST(TreeNodesDepth, VeryDeepTreesAreWalkedAndReleasedWithoutRecursion) {
   EXPECT_EQ(tree.Items().ConsistencyError(), "");
 }
 
+struct MoveCase {
+  const char* node;
+  const char* destination;  // nullptr: the top level
+  TNodeAttachMode mode;
+  Walk expected;
+};
+
+TEST_F(TreeNodesTest, MoveToPlacesTheSubtreeAndKeepsPositionsLevelsAndCache) {
+  // The outline is A(A1(A1a), A2), B, C(C1).
+  const std::vector<MoveCase> cases{
+      {"A1", "C1", naAdd, {"A@0", "A2@1", "B@0", "C@0", "C1@1", "A1@1", "A1a@2"}},
+      {"A1", "A2", naAddFirst, {"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"}},
+      {"A1", "B", naAddChild, {"A@0", "A2@1", "B@0", "A1@1", "A1a@2", "C@0", "C1@1"}},
+      {"C", "A1a", naAddChildFirst, {"A@0", "A1@1", "A1a@2", "C@3", "C1@4", "A2@1", "B@0"}},
+      {"A1a", "A", naInsert, {"A1a@0", "A@0", "A1@1", "A2@1", "B@0", "C@0", "C1@1"}},
+      {"A", nullptr, naAdd, {"B@0", "C@0", "C1@1", "A@0", "A1@1", "A1a@2", "A2@1"}},
+      {"C1", nullptr, naAddChildFirst, {"C1@0", "A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0"}},
+      {"B", "B", naAdd, {"A@0", "A1@1", "A1a@2", "A2@1", "C@0", "C1@1", "B@0"}},
+      {"B", "B", naInsert, {"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"}},
+  };
+  for (const MoveCase& c : cases) {
+    nodes().Clear();
+    BuildOutline(nodes(), {"A", "  A1", "    A1a", "  A2", "B", "C", "  C1"});
+    nodes().Item(4);  // a cached position, which the move must not leave stale
+    TTreeNode* moving = node(c.node);
+    moving->MoveTo(c.destination == nullptr ? nullptr : node(c.destination), c.mode);
+    EXPECT_EQ(WalkByPosition(nodes()), c.expected) << c.node << " to " << (c.destination ? c.destination : "top");
+    EXPECT_EQ(WalkByLinks(nodes()), c.expected) << c.node;
+    EXPECT_EQ(nodes().ConsistencyError(), "") << c.node;
+    for (int i = 0; i < nodes().Count(); ++i) EXPECT_EQ(nodes().Item(i)->AbsoluteIndex(), i) << c.node;
+  }
+}
+
+TEST_F(TreeNodesTest, MoveToRefusesTheOwnSubtreeAndOtherTrees) {
+  EXPECT_THROW(node("A")->MoveTo(node("A1a"), naAddChild), EInvalidOperation);
+  EXPECT_THROW(node("A")->MoveTo(node("A"), naAddChild), EInvalidOperation);
+  EXPECT_THROW(node("A")->MoveTo(node("A1"), naAdd), EInvalidOperation);
+  TTreeView other{nullptr};
+  TTreeNode* foreign = other.Items().Add(nullptr, "X");
+  EXPECT_THROW(node("A")->MoveTo(foreign, naAdd), EInvalidOperation);
+  EXPECT_EQ(WalkByPosition(nodes()), (Walk{"A@0", "A1@1", "A1a@2", "A2@1", "B@0", "C@0", "C1@1"}));
+}
+
+TEST_F(TreeNodesTest, MovingTheLastChildAwayCollapsesItsParent) {
+  node("C")->Expand();
+  ASSERT_TRUE(node("C")->Expanded());
+  node("C1")->MoveTo(node("B"), naAddChild);
+  EXPECT_FALSE(node("C")->Expanded());
+  node("B")->Expand();
+  EXPECT_TRUE(node("B")->Expanded());
+}
+
 }  // namespace
 }  // namespace gui

@@ -1,0 +1,195 @@
+#include "host/corvane/gui_run.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <streambuf>
+
+#include "gui/forms.h"
+#include "gui/popup_menu.h"
+#include "host/corvane/demo.h"
+#include "host/corvane/gui_window.h"
+#include "host/corvane/screenshots.h"
+#include "host/corvane/session.h"
+#include "widgetset/qt/qt_widget_set.h"
+
+namespace corvane {
+namespace {
+
+constexpr const char* kDefaultConnection = "sqlite:corvane.db";
+
+// Everything the session prints goes to standard output and, line by line,
+// to the window's transcript.
+class TeeBuffer final : public std::streambuf {
+ public:
+  TeeBuffer(std::ostream& out, MainWindow& window) : out_(out), window_(window) {}
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    out_.put(static_cast<char>(c));
+    line_.push_back(static_cast<char>(c));
+    if (c == '\n') {
+      window_.AppendTranscript(line_);
+      line_.clear();
+    }
+    return c;
+  }
+  int sync() override {
+    out_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& out_;
+  MainWindow& window_;
+  std::string line_;
+};
+
+// The widget set for every module of the process while it exists.
+class WidgetSetInstallation {
+ public:
+  explicit WidgetSetInstallation(gui::IWidgetSet& widgetSet) { gui::InstallWidgetSet(&widgetSet); }
+  ~WidgetSetInstallation() { gui::InstallWidgetSet(nullptr); }
+  WidgetSetInstallation(const WidgetSetInstallation&) = delete;
+  WidgetSetInstallation& operator=(const WidgetSetInstallation&) = delete;
+};
+
+void Settle() {
+  for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+// The panel a command works on, by its position among the arguments.
+std::optional<std::string> PanelArgument(const Command& command) {
+  static const std::set<std::string> kOnFirst{"rclick", "pick", "dblclick", "toggle", "expand", "clear"};
+  if (command.name == "open" && command.arguments.size() >= 3) return command.arguments[2];
+  if (kOnFirst.count(command.name) != 0 && !command.arguments.empty()) return command.arguments[0];
+  return std::nullopt;  // a command that changes no form
+}
+
+// Connects a session to the windows while it runs commands: the module
+// calls go to the dock, scripted right-clicks drive the popups, and every
+// form a command changes (and every popup) is photographed when asked.
+class SessionInWindows {
+ public:
+  SessionInWindows(Session& session, MainWindow& window, pvqt::TQtWidgetSet& widgets, Screenshots* shots)
+      : session_(session), window_(window), widgets_(widgets), shots_(shots) {
+    window_.SetSession(&session_);
+    session_.Logs().Watch([this](const std::string& appID, const std::string& line) {
+      window_.AppendModuleCall(appID, line);
+    });
+    // Calls that the user's clicks cause show up as they happen.
+    QObject::connect(&poll_, &QTimer::timeout, [this] { session_.Logs().Poll(); });
+    poll_.start(150);
+    session_.OnCommandDone([this](const Command& command, bool) { CommandDone(command); });
+    widgets_.SetPopupDriver([this](QMenu& menu, gui::TTBPopupMenu& source) { return PopupOpened(menu, source); });
+  }
+  ~SessionInWindows() {
+    widgets_.SetPopupDriver(nullptr);
+    session_.OnCommandDone(nullptr);
+    poll_.stop();
+    session_.Logs().Poll();
+    session_.Logs().Watch(nullptr);
+    window_.SetSession(nullptr);
+  }
+  SessionInWindows(const SessionInWindows&) = delete;
+  SessionInWindows& operator=(const SessionInWindows&) = delete;
+
+ private:
+  void CommandDone(const Command& command) {
+    session_.Logs().Poll();
+    Settle();
+    const std::optional<std::string> panelName = PanelArgument(command);
+    if (shots_ == nullptr || !panelName) return;
+    gui::TPanel* panel = session_.Host().FindPanel(*panelName);
+    auto* form = panel != nullptr ? dynamic_cast<gui::TForm*>(panel->Owner()) : nullptr;
+    if (form == nullptr || !window_.Activate(*form)) return;
+    Settle();
+    shots_->Window(window_, *panelName + "-" + command.name);
+  }
+
+  std::optional<int> PopupOpened(QMenu& menu, gui::TTBPopupMenu& source) {
+    // A command waiting for this menu answers; otherwise the user picks.
+    const std::optional<int> answer = session_.AnswerPopup(source);
+    if (answer && *answer >= 0) {
+      for (QAction* action : menu.actions())
+        if (action->data().toInt() == *answer && !action->isSeparator()) menu.setActiveAction(action);
+    }
+    if (shots_ != nullptr) {
+      Settle();
+      std::string label = "menu";
+      if (const auto* frame = dynamic_cast<const gui::TControl*>(source.Owner()))
+        if (frame->Parent() != nullptr) label = frame->Parent()->Name() + "-menu";
+      shots_->WindowWithMenu(window_, menu, label);
+    }
+    return answer;
+  }
+
+  Session& session_;
+  MainWindow& window_;
+  pvqt::TQtWidgetSet& widgets_;
+  Screenshots* shots_;
+  QTimer poll_;
+};
+
+}  // namespace
+
+int RunGui(const Options& options, int argc, char** argv) {
+  QApplication application(argc, argv);
+  // Without a screen to show windows on, or when taking pictures, the host
+  // quits once its commands are done; otherwise a person closes the window.
+  const bool interactive = !options.screenshotFolder && QGuiApplication::platformName() != "offscreen";
+  pvqt::TQtWidgetSet widgets;
+  WidgetSetInstallation installation(widgets);
+  MainWindow window;
+  widgets.SetFormPlacement({[&](gui::TForm& form, QWidget& widget) { window.AddForm(form, widget); },
+                            [&](QWidget& widget) { window.RemoveForm(widget); }});
+  std::optional<Screenshots> shots;
+  if (options.screenshotFolder) shots.emplace(*options.screenshotFolder);
+  window.show();
+  Settle();
+
+  TeeBuffer tee(std::cout, window);
+  std::ostream out(&tee);
+  auto finish = [&](Session&) {
+    if (interactive) {
+      window.statusBar()->showMessage("命令已执行完毕: 可以在树上点击、展开、右击");
+      QApplication::exec();
+    }
+  };
+
+  int status = 1;
+  if (options.mode == Options::Mode::Demo) {
+    std::optional<SessionInWindows> connected;
+    status = RunDemo(options, out,
+                     DemoHooks{[&](Session& session) { connected.emplace(session, window, widgets, shots ? &*shots : nullptr); },
+                               [&](Session& session, int) {
+                                 finish(session);
+                                 connected.reset();
+                               }});
+  } else {
+    Session session(ConfigFrom(options, options.connection.value_or(kDefaultConnection)), out);
+    if (options.initDatabase) session.Database().CreateDemoSchema();
+    int failed = 0;
+    {
+      SessionInWindows connected(session, window, widgets, shots ? &*shots : nullptr);
+      if (options.script) {
+        std::ifstream script(*options.script);
+        if (!script) throw std::runtime_error("cannot read " + *options.script);
+        failed = session.RunScript(script, /*echo=*/true);
+      }
+      finish(session);
+    }
+    status = failed == 0 ? 0 : 1;
+  }
+  out.flush();
+  if (shots) std::cout << "screenshots: " << shots->Count() << " pictures in " << shots->Folder().string() << '\n';
+  return status;
+}
+
+}  // namespace corvane

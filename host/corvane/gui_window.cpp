@@ -1,0 +1,204 @@
+#include "host/corvane/gui_window.h"
+
+#include <QDockWidget>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <map>
+
+#include "gui/forms.h"
+#include "gui/stock_images.h"
+#include "host/corvane/command_line.h"
+#include "host/corvane/session.h"
+
+namespace corvane {
+namespace {
+
+constexpr int kFormWidth = 330;
+constexpr int kFormGap = 6;
+
+QIcon Icon(gui::TStockImage kind) {
+  QIcon icon;
+  for (int size : {16, 24, 32}) {
+    const gui::TBitmap bitmap = gui::DrawStockImage(kind, size, size);
+    QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < bitmap.Height; ++y)
+      for (int x = 0; x < bitmap.Width; ++x) image.setPixel(x, y, bitmap.Pixel(x, y));
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+QPlainTextEdit* LogView() {
+  auto* view = new QPlainTextEdit;
+  view->setReadOnly(true);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setMaximumBlockCount(5000);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPixelSize(12);
+  view->setFont(font);
+  return view;
+}
+
+void Append(QPlainTextEdit& view, const QString& text) {
+  view.appendPlainText(text);
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+}
+
+// Which component form each form widget presents.
+std::map<const QWidget*, gui::TForm*>& FormsByWidget() {
+  static std::map<const QWidget*, gui::TForm*> forms;
+  return forms;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView()), transcript_(LogView()), level_(new QSpinBox) {
+  setWindowTitle("Corvane — Pavline 导航树宿主");
+  setWindowIcon(Icon(gui::TStockImage::FolderOpen));
+  area_->setBackground(QColor(0x8C, 0x9B, 0xB0));
+  setCentralWidget(area_);
+
+  QToolBar* tools = addToolBar("操作");
+  tools->setObjectName("tools");
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tools->setIconSize(QSize(16, 16));
+  tools->addAction(Icon(gui::TStockImage::Database), "保存状态", [this] {
+    if (gui::TPanel* panel = ActivePanel()) RunOnActivePanel("save", session_->Host().FormIdOf(*panel));
+  });
+  tools->addSeparator();
+  tools->addWidget(new QLabel(" 层级 "));
+  level_->setRange(0, 9);
+  level_->setValue(1);
+  tools->addWidget(level_);
+  tools->addAction(Icon(gui::TStockImage::FolderOpen), "展开到层级",
+                   [this] { RunOnActivePanel("expand", std::to_string(level_->value())); });
+  tools->addAction(Icon(gui::TStockImage::Chart), "最大层级", [this] { RunOnActivePanel("level", ""); });
+  tools->addSeparator();
+  tools->addAction(Icon(gui::TStockImage::Delete), "清除", [this] { RunOnActivePanel("clear", ""); });
+
+  auto* logs = new QTabWidget;
+  logs->addTab(calls_, "模块调用");
+  logs->addTab(transcript_, "命令记录");
+  auto* dock = new QDockWidget("日志");
+  dock->setObjectName("log");
+  dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  dock->setWidget(logs);
+  addDockWidget(Qt::BottomDockWidgetArea, dock);
+
+  statusBar()->showMessage("就绪");
+  resize(3 * (kFormWidth + kFormGap) + 40, 800);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetSession(Session* session) { session_ = session; }
+
+void MainWindow::AddForm(gui::TForm& form, QWidget& widget) {
+  QMdiSubWindow* window = area_->addSubWindow(&widget);
+  window->setWindowIcon(Icon(gui::TStockImage::FolderClosed));
+  window->setOption(QMdiSubWindow::RubberBandResize);
+  // Forms stand side by side, as wide as their design and as tall as the area.
+  const int slot = formsPlaced_++ % 3;
+  window->setGeometry(slot * (kFormWidth + kFormGap), 0, kFormWidth, std::max(area_->height(), 420));
+  window->setWindowTitle(widget.windowTitle());
+  QObject::connect(&widget, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
+  FormsByWidget()[&widget] = &form;
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  window->installEventFilter(this);
+  window->show();
+}
+
+void MainWindow::RemoveForm(QWidget& widget) {
+  FormsByWidget().erase(&widget);
+  if (QMdiSubWindow* window = SubWindowOf(widget)) {
+    window->setWidget(nullptr);  // the widget set releases the form's widget itself
+    area_->removeSubWindow(window);
+    window->deleteLater();
+    --formsPlaced_;
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* window = qobject_cast<QMdiSubWindow*>(watched);
+  if (window == nullptr || event->type() != QEvent::Close) return QMainWindow::eventFilter(watched, event);
+  event->ignore();
+  auto found = FormsByWidget().find(window->widget());
+  gui::TPanel* panel = found == FormsByWidget().end() ? nullptr : HostObjects::PanelIn(*found->second);
+  if (session_ == nullptr || panel == nullptr) return true;
+  // Out of Qt's close handling first: the form's widgets go with the form.
+  QTimer::singleShot(0, this, [this, name = panel->Name()] {
+    if (session_ == nullptr || session_->Host().FindPanel(name) == nullptr) return;
+    Command destroy;
+    destroy.name = "destroy";
+    destroy.arguments.push_back(name);
+    session_->Run(destroy);
+  });
+  return true;
+}
+
+QMdiSubWindow* MainWindow::SubWindowOf(const QWidget& widget) const {
+  for (QMdiSubWindow* window : area_->subWindowList())
+    if (window->widget() == &widget) return window;
+  return nullptr;
+}
+
+bool MainWindow::Activate(const gui::TForm& form) {
+  for (const auto& [widget, known] : FormsByWidget()) {
+    if (known != &form) continue;
+    if (QMdiSubWindow* window = SubWindowOf(*widget)) {
+      area_->setActiveSubWindow(window);
+      return true;
+    }
+  }
+  return false;
+}
+
+gui::TPanel* MainWindow::ActivePanel() {
+  QMdiSubWindow* window = area_->activeSubWindow();
+  if (session_ == nullptr || window == nullptr) {
+    statusBar()->showMessage("没有活动的表单");
+    return nullptr;
+  }
+  auto found = FormsByWidget().find(window->widget());
+  gui::TPanel* panel = found == FormsByWidget().end() ? nullptr : HostObjects::PanelIn(*found->second);
+  if (panel == nullptr) statusBar()->showMessage("活动的表单没有面板");
+  return panel;
+}
+
+void MainWindow::RunOnActivePanel(const std::string& command, const std::string& argument) {
+  gui::TPanel* panel = ActivePanel();
+  if (panel == nullptr) return;
+  Command run;
+  run.name = command;
+  run.arguments.push_back(panel->Name());
+  if (!argument.empty()) run.arguments.push_back(argument);
+  session_->Run(run);
+}
+
+void MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {
+  Append(*calls_, QString::fromStdString(appID + "  " + line));
+}
+
+void MainWindow::AppendTranscript(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  while (shown.endsWith('\n')) shown.chop(1);
+  if (shown.isEmpty()) return;
+  Append(*transcript_, shown);
+  statusBar()->showMessage(shown.section('\n', -1).trimmed());
+}
+
+}  // namespace corvane

@@ -1,0 +1,133 @@
+// `corvane --screenshot DIR demo` run as a user runs it, offscreen: the tour
+// goes as on the console, and the pictures show the forms and the skinned
+// menus (checked by structure and sampled colours).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessRun {
+  int exitStatus = -1;
+  std::string output;
+};
+
+ProcessRun RunCorvane(const std::string& arguments, const fs::path& folder) {
+  const std::string command = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen '" CORVANE_PATH "' " +
+                              arguments + " 2>&1";
+  ProcessRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, read);
+  const int status = pclose(pipe);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "corvane_gui_XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<fs::path> Pictures(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".png") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int CountColour(const QImage& image, QColor colour) {
+  int count = 0;
+  const QRgb wanted = colour.rgb();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) | 0xFF000000u) == wanted ? 1 : 0;
+  return count;
+}
+
+bool NameHas(const fs::path& file, const std::string& text) { return file.filename().string().find(text) != std::string::npos; }
+
+TEST(CorvaneGui, TheDemoTourRunsInWindowsAndLeavesAPictureOfEveryStep) {
+  TemporaryFolder folder;
+  const ProcessRun run = RunCorvane("--screenshot shots demo", folder.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("demo finished: every step went as expected"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("screenshots: "), std::string::npos);
+
+  const std::vector<fs::path> files = Pictures(folder.path() / "shots");
+  ASSERT_GE(files.size(), 30u);
+  // Numbered in the order taken; every form that a command changed, every popup.
+  EXPECT_TRUE(NameHas(files.front(), "001-pnlQuery-open"));
+  for (const char* step : {"pnlQuery-open", "pnlQuery-toggle", "pnlQuery-menu", "pnlSubject-open", "pnlSubject-menu",
+                           "pnlAudit-open", "pnlAudit-expand", "pnlAudit-menu", "pnlAudit-clear"}) {
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const fs::path& file) { return NameHas(file, step); }))
+        << step;
+  }
+
+  const QImage first(QString::fromStdString(files.front().string()));
+  ASSERT_FALSE(first.isNull());
+  int menusWithSelection = 0;
+  for (const fs::path& file : files) {
+    const QImage picture(QString::fromStdString(file.string()));
+    ASSERT_FALSE(picture.isNull()) << file;
+    EXPECT_EQ(picture.size(), first.size()) << file;
+    if (!NameHas(file, "-menu")) continue;
+    // The menu in its skin: the popup colour and the picture column.
+    EXPECT_GT(CountColour(picture, QColor(0xF9, 0xF8, 0xF7)), 400) << file;
+    EXPECT_GT(CountColour(picture, QColor(0xDB, 0xD8, 0xD1)), 200) << file;
+    menusWithSelection += CountColour(picture, QColor(0xB6, 0xBD, 0xD2)) > 200 ? 1 : 0;
+  }
+  // The menus a step picks from show the entry about to be picked.
+  EXPECT_GE(menusWithSelection, 3);
+
+  // A lazy expansion changes the picture of its form.
+  auto named = [&](const std::string& step) {
+    auto found = std::find_if(files.begin(), files.end(), [&](const fs::path& file) { return NameHas(file, step); });
+    return found == files.end() ? QImage() : QImage(QString::fromStdString(found->string()));
+  };
+  EXPECT_NE(named("pnlQuery-open"), named("pnlQuery-toggle"));
+  // Trees draw their pictures: the folders' yellow is there once a query tree is open.
+  EXPECT_GT(CountColour(named("pnlQuery-open"), QColor(0xB2, 0x7B, 0x16)), 20);
+}
+
+TEST(CorvaneGui, AScriptRunsInWindowsAndReportsItsFailures) {
+  TemporaryFolder folder;
+  const fs::path script = folder.path() / "script.txt";
+  {
+    FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("open 110 11 pnlQuery => 0\ntoggle pnlQuery 002\nexpand pnlQuery 2 => 1\nlevel pnlQuery => 3\n"
+               "clear pnlQuery => 1\n",
+               file);
+    std::fclose(file);
+  }
+  const ProcessRun run = RunCorvane("--db sqlite:gui.db --init --screenshot shots script.txt", folder.path());
+  EXPECT_EQ(run.exitStatus, 1) << run.output;  // the level is 2, not 3
+  EXPECT_NE(run.output.find("level answered 2, expected 3"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("ClearPavlineTreeNode(panel pnlQuery) = 1"), std::string::npos) << run.output;
+  EXPECT_EQ(Pictures(folder.path() / "shots").size(), 4u);  // open, toggle, expand, clear
+}
+
+}  // namespace
