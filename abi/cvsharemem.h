@@ -23,10 +23,13 @@ CV_RUNTIME_API size_t CVShareLiveBlocks(void);
 CV_RUNTIME_API size_t CVShareLiveBytes(void);
 
 // ---- Live-object registry ------------------------------------------------------
-// Components register at construction and unregister at destruction.  A pointer
-// that the host passes across the boundary is trusted only while registered.
+// Components and tree nodes register at construction and unregister at
+// destruction.  A pointer that crosses a module boundary is trusted only while
+// registered.
 CV_RUNTIME_API void CVRegisterObject(const void* object);
 CV_RUNTIME_API void CVUnregisterObject(const void* object);
+// The same for `count` objects at once (a tree's nodes as it is cleared).
+CV_RUNTIME_API void CVUnregisterObjects(const void* const* objects, size_t count);
 CV_RUNTIME_API int CVIsLiveObject(const void* object);
 CV_RUNTIME_API size_t CVLiveObjectCount(void);
 
@@ -51,6 +54,19 @@ CV_RUNTIME_API void CVJournalAppend(const char* event);
 // capacity > 0) and answers the length the whole journal needs.
 CV_RUNTIME_API size_t CVJournalRead(char* buffer, size_t capacity);
 CV_RUNTIME_API void CVJournalClear(void);
+
+// ---- Diagnostics -------------------------------------------------------------------
+// Off by default: nothing is shown or logged.  A host that installs a callback
+// hears, one line at a time, why a call of a library or module failed (the
+// library reports the cause of every export that answers -1).  The callback
+// may be called from any thread that reports; it must not call back into the
+// library.  Null switches the diagnostics off again.
+typedef void (*TCVDiagnosticsProc)(const char* line);
+CV_RUNTIME_API void CVSetDiagnostics(TCVDiagnosticsProc proc);
+// Whether a callback is installed: reporters skip composing lines nobody reads.
+CV_RUNTIME_API int CVDiagnosticsEnabled(void);
+// Hands `line` to the callback; does nothing while none is installed.
+CV_RUNTIME_API void CVReportDiagnostic(const char* line);
 
 #ifdef __cplusplus
 }

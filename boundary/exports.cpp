@@ -2,7 +2,9 @@
 // over, installs the host's GUI objects, and turns every outcome into a small
 // integer: no failure ever reaches the host.
 #include <cstdint>
+#include <string>
 
+#include "boundary/diagnostics.h"
 #include "boundary/host_environment.h"
 #include "abi/records.h"
 #include "gui/application.h"
@@ -23,12 +25,20 @@ constexpr std::int32_t kFailed = -1;
 // The single manager, once this library created it.
 TFrameTreeManage* g_manager = nullptr;
 
+// The slot's object as a T, or null with the cause noted.
+template <class T>
+bool SlotHolds(const void* object, int slot, const char* what) {
+  if (gui::LiveAs<T>(object) != nullptr) return true;
+  NoteFailure([&] { return "slot " + std::to_string(slot) + " holds " + PointerText(object) + ", which is no live " + what; });
+  return false;
+}
+
 // The host's objects must be live components of the expected classes before
 // anything is installed or created: a stale or foreign pointer changes nothing.
 bool HostObjectsAreLive(const TCVFrameParam& block) {
-  return gui::LiveAs<gui::TApplication>(block.Application) != nullptr &&
-         gui::LiveAs<gui::TScreen>(block.Screen) != nullptr &&
-         gui::LiveAs<gui::TControl>(block.Object) != nullptr;
+  return SlotHolds<gui::TApplication>(block.Application, 1, "application object") &&
+         SlotHolds<gui::TScreen>(block.Screen, 2, "screen object") &&
+         SlotHolds<gui::TControl>(block.Object, 5, "control");
 }
 
 // The manager under the host's application object, created on first need.
@@ -45,26 +55,40 @@ TFrameTreeManage* FindOrCreateManager() {
   // Only the library creates managers, so a component of that name is ours when
   // it is of the manager's class (another host application object may hold the
   // one created last); anything else under that name is not.
-  if (g_manager == nullptr) return nullptr;
-  return dynamic_cast<TFrameTreeManage*>(existing);
+  auto* manager = g_manager != nullptr ? dynamic_cast<TFrameTreeManage*>(existing) : nullptr;
+  if (manager == nullptr)
+    NoteFailure("the application's component \"FrameTreeManage\" is not a manager this library created");
+  return manager;
 }
 
+// Every export: the host's objects checked and installed, every failure turned
+// into -1, and its cause reported when the host asked for diagnostics.
 template <class Operation>
-std::int32_t GuardedExport(const TCVFrameParam& block, Operation operation) noexcept {
-  if (!HostObjectsAreLive(block)) return kFailed;
-  InstallHostObjects(block);
-  try {
-    return operation(block);
-  } catch (...) {
-    return kFailed;
+std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operation operation) noexcept {
+  TDiagnosticScope diagnostics(name);
+  std::int32_t result = kFailed;
+  if (HostObjectsAreLive(block)) {
+    InstallHostObjects(block);
+    try {
+      result = operation(block);
+    } catch (...) {
+      NoteCurrentException();
+      result = kFailed;
+    }
   }
+  if (result == kFailed) diagnostics.ReportFailure("answered -1");
+  return result;
 }
 
 // Opening and saving take a form ID in slot 6: only decimal digits pass, before
 // the manager or anything else is created and before any statement is sent.
-std::int32_t ManagerExport(const TCVFrameParam& block, bool (TFrameTreeManage::*operation)(const TCVFrameParam&)) {
-  return GuardedExport(block, [operation](const TCVFrameParam& installed) {
-    if (!ParseFormID(TextOrEmpty(installed.Text))) return kFailed;
+std::int32_t ManagerExport(const char* name, const TCVFrameParam& block,
+                           bool (TFrameTreeManage::*operation)(const TCVFrameParam&)) {
+  return GuardedExport(name, block, [operation](const TCVFrameParam& installed) {
+    if (!ParseFormID(TextOrEmpty(installed.Text))) {
+      NoteFailure([&] { return "the form ID " + QuotedOrNull(installed.Text) + " is not a decimal number"; });
+      return kFailed;
+    }
     TFrameTreeManage* manager = FindOrCreateManager();
     if (manager == nullptr) return kFailed;
     return (manager->*operation)(installed) ? 0 : kFailed;
@@ -84,32 +108,32 @@ using pavline::TSlotInt;
 PV_EXPORT std::int32_t PV_STDCALL LoadPavline(void* hintWinClass, void* application, void* screen,
                                               const char* appID, TSlotInt kind, void* panel, const char* formID) {
   const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, kind, panel, formID);
-  return pavline::ManagerExport(block, &pavline::TFrameTreeManage::LoadFrame);
+  return pavline::ManagerExport("LoadPavline", block, &pavline::TFrameTreeManage::LoadFrame);
 }
 
 PV_EXPORT std::int32_t PV_STDCALL SavePavline(void* hintWinClass, void* application, void* screen,
                                               const char* appID, TSlotInt value, void* panel, const char* formID) {
   const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, panel, formID);
-  return pavline::ManagerExport(block, &pavline::TFrameTreeManage::SaveTreeState);
+  return pavline::ManagerExport("SavePavline", block, &pavline::TFrameTreeManage::SaveTreeState);
 }
 
 PV_EXPORT std::int32_t PV_STDCALL ExpandPavlineTree(void* hintWinClass, void* application, void* screen,
                                                     const char* appID, TSlotInt value, void* control,
                                                     const char* level) {
   const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, control, level);
-  return pavline::GuardedExport(block, pavline::ExpandFrameTree);
+  return pavline::GuardedExport("ExpandPavlineTree", block, pavline::ExpandFrameTree);
 }
 
 PV_EXPORT std::int32_t PV_STDCALL GetPavlineTreeLevel(void* hintWinClass, void* application, void* screen,
                                                       const char* appID, TSlotInt value, void* control,
                                                       const char* text) {
   const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, control, text);
-  return pavline::GuardedExport(block, pavline::GetFrameTreeLevel);
+  return pavline::GuardedExport("GetPavlineTreeLevel", block, pavline::GetFrameTreeLevel);
 }
 
 PV_EXPORT std::int32_t PV_STDCALL ClearPavlineTreeNode(void* hintWinClass, void* application, void* screen,
                                                        const char* appID, TSlotInt value, void* control,
                                                        const char* text) {
   const auto block = pavline::MakeBlock(hintWinClass, application, screen, appID, value, control, text);
-  return pavline::GuardedExport(block, pavline::ClearFrameTree);
+  return pavline::GuardedExport("ClearPavlineTreeNode", block, pavline::ClearFrameTree);
 }

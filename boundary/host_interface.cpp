@@ -3,6 +3,7 @@
 #include <string>
 
 #include "abi/cvsharemem.h"
+#include "boundary/diagnostics.h"
 
 namespace pavline {
 
@@ -12,6 +13,11 @@ void HostInterfaceUninitialize() { CVHostInterfaceUninitialize(); }
 
 bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept {
   const TCVFrameParam block = record;
+  // How the cause names the call: the module and what slot 6 asked of it.
+  const auto call = [&] {
+    return "module " + Quoted(TextOrEmpty(block.AppID)) + " (" + TextOrEmpty(procName) + ", slot 6 " +
+           QuotedOrNull(block.Text) + ")";
+  };
   bool result = false;
   try {
     const std::string appID = TextOrEmpty(block.AppID);
@@ -20,9 +26,12 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
       result = true;  // the host has nothing to call: not a failure
     } else {
       const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
-      result = CallWithBlock(moduleProc, block) == 1;
+      const std::int32_t answer = CallWithBlock(moduleProc, block);
+      result = answer == 1;
+      if (!result) NoteFailure([&] { return call() + " answered " + std::to_string(answer) + ", not 1"; });
     }
   } catch (...) {
+    NoteCurrentException(DiagnosticsWanted() ? call() + " raised" : std::string());
     result = false;
   }
   return result;

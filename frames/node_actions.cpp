@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "boundary/diagnostics.h"
 #include "boundary/host_interface.h"
 #include "data/sqltext.h"
 #include "kit/node_record.h"
@@ -19,6 +20,7 @@ constexpr const char* kLazyFillCommand = "1";
 }  // namespace
 
 void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
+  TDiagnosticScope diagnostics("double-click");
   try {
     gui::TTreeNode* node = TvCommon().Selected();
     if (node == nullptr) return;
@@ -42,14 +44,18 @@ void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
       param = query.FieldByName("fcParam").AsInteger();
     }
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), param, node, command.c_str());
-    CallAppFuncProc(call, kModuleProcName);  // the outcome is the module's affair
+    // The outcome is the module's affair; the host hears of it only when it asked.
+    if (!CallAppFuncProc(call, kModuleProcName)) diagnostics.ReportFailure("failed");
   } catch (...) {
     // No message and nothing to the host: the double-click simply does nothing.
+    NoteCurrentException();
+    diagnostics.ReportFailure("failed");
   }
 }
 
 void TPVBaseFrame::TvCommonExpanding(gui::TObject* /*sender*/, gui::TTreeNode* node, bool& /*allowExpansion*/) {
   // The node opens whatever happens here: allowExpansion is never changed.
+  TDiagnosticScope diagnostics("lazy expansion");
   try {
     if (node == nullptr) return;
     // Only a node whose first child is a placeholder (no caption) waits for a fill.
@@ -60,8 +66,10 @@ void TPVBaseFrame::TvCommonExpanding(gui::TObject* /*sender*/, gui::TTreeNode* n
     // The tree's hint holds the ID of the module that owns the tree.
     const std::string appID = TvCommon().Hint();
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), SlotAsInt32(record->Param), node, kLazyFillCommand);
-    CallAppFuncProc(call, kModuleProcName);
+    if (!CallAppFuncProc(call, kModuleProcName)) diagnostics.ReportFailure("failed");
   } catch (...) {
+    NoteCurrentException();
+    diagnostics.ReportFailure("failed");
   }
 }
 

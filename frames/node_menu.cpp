@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "boundary/diagnostics.h"
 #include "boundary/host_interface.h"
 #include "data/sqltext.h"
 #include "kit/node_record.h"
@@ -27,6 +28,7 @@ struct TMenuRow {
 
 void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton button, gui::TShiftState /*shift*/,
                                      int x, int y) {
+  TDiagnosticScope diagnostics("context menu");
   try {
     if (button != gui::mbRight) return;
     gui::TTreeNode* node = TvCommon().GetNodeAt(x, y);
@@ -34,17 +36,26 @@ void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton
     TvCommon().SetSelected(node);
     // The tree fills the frame, so the point is taken in the frame's client area.
     const gui::TPoint screenPoint = ClientToScreen({x, y});
-    if (!BuildNodeMenu(node)) return;
+    if (!BuildNodeMenu(node)) {
+      diagnostics.ReportFailure("failed");
+      return;
+    }
     if (TBPopMenu().Count() > 0) TBPopMenu().Popup(screenPoint.X, screenPoint.Y);
   } catch (...) {
-    // A failure of the menu stays inside the frame; the host sees nothing.
+    // A failure of the menu stays inside the frame; the host sees nothing
+    // unless it asked for diagnostics.
+    NoteCurrentException();
+    diagnostics.ReportFailure("failed");
   }
 }
 
 bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
   const TPVTreeDataInfo* record = NodeRecord(node);
   // A node of another tree could be deleted behind the menu's back: refused.
-  if (record == nullptr || node->Owner() != &TvCommon().Items()) return false;
+  if (record == nullptr || node->Owner() != &TvCommon().Items()) {
+    NoteFailure(record == nullptr ? "the node carries no record" : "the node belongs to another tree");
+    return false;
+  }
   try {
     TADOQuery& query = BaseQry();
     query.OpenSQL(MenuQuerySQL(SharedStringView(record->TypeID)));
@@ -75,6 +86,7 @@ bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
     }
     return true;
   } catch (...) {
+    NoteCurrentException();
     return false;
   }
 }
@@ -86,6 +98,7 @@ gui::TTreeNode* TPVBaseFrame::MenuNode() const {
 }
 
 void TPVBaseFrame::NodeMenuItemClick(gui::TObject* sender) {
+  TDiagnosticScope diagnostics("menu pick");
   try {
     const auto* item = dynamic_cast<const gui::TTBCustomItem*>(sender);
     if (item == nullptr) return;
@@ -95,8 +108,11 @@ void TPVBaseFrame::NodeMenuItemClick(gui::TObject* sender) {
     const std::string appID = item->Hint();
     const auto param = static_cast<std::int32_t>(item->Tag());
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), param, node, kMenuPickCommand);
-    CallAppFuncProc(call, kModuleProcName);  // the outcome is the module's affair
+    // The outcome is the module's affair; the host hears of it only when it asked.
+    if (!CallAppFuncProc(call, kModuleProcName)) diagnostics.ReportFailure("failed");
   } catch (...) {
+    NoteCurrentException();
+    diagnostics.ReportFailure("failed");
   }
 }
 

@@ -14,8 +14,6 @@ constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-const void* RegistryKey(const TComponent* component) { return static_cast<const void*>(component); }
-
 // The components this copy of the layer constructed.  Constructors and
 // destructors always run in the copy that holds the class's code, so the set
 // is this module's own.
@@ -33,6 +31,12 @@ void Erase(std::vector<TComponent*>& list, const TComponent* component) {
 
 TObject::~TObject() = default;
 
+bool TObject::IsLive(const void* pointer) { return pointer != nullptr && CVIsLiveObject(pointer) != 0; }
+
+void TObject::RegisterLive() const { CVRegisterObject(static_cast<const void*>(this)); }
+
+void TObject::UnregisterLive() const { CVUnregisterObject(static_cast<const void*>(this)); }
+
 bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
@@ -44,10 +48,8 @@ bool TComponent::IsValidIdent(std::string_view name) {
                      [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_'; });
 }
 
-bool TComponent::IsLive(const void* pointer) { return pointer != nullptr && CVIsLiveObject(pointer) != 0; }
-
 TComponent::TComponent(TComponent* owner) {
-  CVRegisterObject(RegistryKey(this));
+  RegisterLive();
   ModuleComponents().insert(this);
   if (owner != nullptr) owner->AttachOwned(this);
 }
@@ -72,8 +74,8 @@ void TComponent::DestroyComponents() {
 void TComponent::Destroying() {
   if (destroying_) return;
   destroying_ = true;
-  assert(CVIsLiveObject(RegistryKey(this)) && "a component is registered from construction to destruction");
-  CVUnregisterObject(RegistryKey(this));
+  assert(IsLive(this) && "a component is registered from construction to destruction");
+  UnregisterLive();
   ModuleComponents().erase(this);
 }
 

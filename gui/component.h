@@ -1,5 +1,5 @@
 // The root of the class tree and the component model: ownership, names, tags,
-// free notifications and the process-wide registry of live components.
+// free notifications and the process-wide registry of live objects.
 //
 // Ownership: a component created with an owner is destroyed by that owner
 // (last created first).  A component may also be destroyed on its own with
@@ -22,6 +22,16 @@ class TObject {
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject();
+
+  // Whether `pointer` is a registered object (a component or a tree node)
+  // that exists now, in any module.
+  static bool IsLive(const void* pointer);
+
+ protected:
+  // Objects that cross module boundaries (components and tree nodes) enter the
+  // process's registry under their TObject address, the address LiveAs reads.
+  void RegisterLive() const;
+  void UnregisterLive() const;
 };
 
 class TComponent : public TObject {
@@ -65,9 +75,6 @@ class TComponent : public TObject {
   // True from the start of destruction on; the component is then no longer live.
   bool IsDestroying() const { return destroying_; }
 
-  // Whether `pointer` is a component that exists now, in any module.
-  static bool IsLive(const void* pointer);
-
   static bool IsValidIdent(std::string_view name);
 
  protected:
@@ -98,12 +105,13 @@ class TComponent : public TObject {
 // unloads, since their code goes with it.
 std::vector<TComponent*> ComponentsLentOut();
 
-// `pointer` as a T when it is a live component of class T (or a descendant),
-// otherwise null.  Use it on every object pointer that comes from outside.
+// `pointer` as a T when it is a live object of class T (or a descendant),
+// otherwise null.  Use it on every object pointer that comes from outside:
+// components and tree nodes alike, in constant time.
 template <class T>
 T* LiveAs(const void* pointer) {
-  if (pointer == nullptr || !TComponent::IsLive(pointer)) return nullptr;
-  return dynamic_cast<T*>(static_cast<TComponent*>(const_cast<void*>(pointer)));
+  if (!TObject::IsLive(pointer)) return nullptr;
+  return dynamic_cast<T*>(static_cast<TObject*>(const_cast<void*>(pointer)));
 }
 
 // ASCII-only case-blind comparison used for component names.

@@ -1,23 +1,55 @@
+#include <array>
 #include <cassert>
 #include <string>
 
+#include "abi/cvsharemem.h"
 #include "gui/tree_view.h"
 
 namespace gui {
 
+// A node is live from creation to destruction, so a module checks a node
+// pointer with the same registry call as a control.  The list's hidden root is
+// never handed out and stays out of the registry.
 TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent)
-    : owner_(owner), parent_(parent), level_(parent == nullptr ? -1 : parent->level_ + 1) {}
+    : owner_(owner), parent_(parent), level_(parent == nullptr ? -1 : parent->level_ + 1) {
+  if (parent_ != nullptr) {
+    RegisterLive();
+    registered_ = true;
+  }
+}
 
 TTreeNode::~TTreeNode() {
+  if (registered_) UnregisterLive();
+  if (!children_.empty()) DestroySubtrees(std::move(children_));
+}
+
+void TTreeNode::DestroySubtrees(std::vector<std::unique_ptr<TTreeNode>> pending) noexcept {
   // Released iteratively: a recursive release would run out of stack on a
-  // tree many thousands of levels deep.
-  std::vector<std::unique_ptr<TTreeNode>> pending = std::move(children_);
+  // tree many thousands of levels deep.  The nodes leave the registry a batch
+  // at a time, each batch before it is freed, so no freed address stays live.
+  constexpr std::size_t kBatch = 256;
+  std::array<const void*, kBatch> keys;
+  std::vector<std::unique_ptr<TTreeNode>> batch;
+  batch.reserve(kBatch);
+  auto release = [&] {
+    std::size_t count = 0;
+    for (auto& node : batch) {
+      if (!node->registered_) continue;
+      keys[count++] = static_cast<const TObject*>(node.get());
+      node->registered_ = false;
+    }
+    CVUnregisterObjects(keys.data(), count);
+    batch.clear();
+  };
   while (!pending.empty()) {
     std::unique_ptr<TTreeNode> node = std::move(pending.back());
     pending.pop_back();
     for (auto& child : node->children_) pending.push_back(std::move(child));
     node->children_.clear();
+    batch.push_back(std::move(node));
+    if (batch.size() == kBatch) release();
   }
+  release();
 }
 
 void TTreeNode::SetText(std::string text) {

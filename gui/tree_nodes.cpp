@@ -240,6 +240,7 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
     for (const auto& child : parent->children_) assert(child->batchMark_ == TMark::None);
 #endif
   if (presenter != nullptr) presenter->TreeNodesChanged(owner_);
+  TTreeNode::DestroySubtrees(std::move(released));
 }
 
 void TTreeNodes::Clear() {
@@ -257,6 +258,7 @@ void TTreeNodes::Clear() {
   root_->staleIndexFrom_ = TTreeNode::kNoStaleIndex;
   count_ = 0;
   if (presenter != nullptr) presenter->TreeCleared(owner_);
+  TTreeNode::DestroySubtrees(std::move(doomed));
 }
 
 void TTreeNodes::CheckOwned(const TTreeNode* node) const {

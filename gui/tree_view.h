@@ -13,6 +13,10 @@
 // walk adds or removes nodes.
 //
 // The tree view never releases a node's Data.
+//
+// Every node is registered as a live object for its whole life, like a
+// component: `LiveAs<TTreeNode>(pointer)` checks a node pointer that arrives
+// from another module in constant time.
 #pragma once
 
 #include <memory>
@@ -102,6 +106,8 @@ class TTreeNode : public TObject {
   friend class TTreeView;
 
   TTreeNode(TTreeNodes* owner, TTreeNode* parent);
+  // Destroys the nodes with all their descendants, without recursion.
+  static void DestroySubtrees(std::vector<std::unique_ptr<TTreeNode>> nodes) noexcept;
   // Children were inserted or removed at `position`; later ones may now carry
   // stale indexes.
   void ChildrenShiftedFrom(std::size_t position);
@@ -128,6 +134,7 @@ class TTreeNode : public TObject {
   int selectedIndex_ = -1;
   void* data_ = nullptr;
   bool expanded_ = false;
+  bool registered_ = false;  // in the live-object registry
   // Scratch state of a batch deletion; None outside one.
   enum class TBatchMark : unsigned char { None, Given, Outermost, GivenAbove, ClearAbove };
   TBatchMark batchMark_ = TBatchMark::None;

@@ -1,5 +1,6 @@
 #include "manager/tree_operations.h"
 
+#include "boundary/diagnostics.h"
 #include "gui/application.h"
 #include "kit/decimal_text.h"
 
@@ -20,6 +21,11 @@ TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
     if (namedAlike == nullptr && !control->Name().empty() && frame->Parent()->Name() == control->Name())
       namedAlike = frame;
   }
+  if (namedAlike == nullptr) {
+    NoteFailure([&] {
+      return "no tree frame of the application in the control in slot 5 or one named " + Quoted(control->Name());
+    });
+  }
   return namedAlike;
 }
 
@@ -28,10 +34,14 @@ std::int32_t ExpandFrameTree(const TCVFrameParam& block) noexcept {
     TPVBaseFrame* frame = FindTreeFrame(block);
     if (frame == nullptr) return -1;
     const auto level = ParseDecimalInt32(TextOrEmpty(block.Text));
-    if (!level) return -1;
+    if (!level) {
+      NoteFailure([&] { return "the level " + QuotedOrNull(block.Text) + " is not a decimal number"; });
+      return -1;
+    }
     ExpandToLevel(*frame, *level);
     return 1;
   } catch (...) {
+    NoteCurrentException();
     return -1;
   }
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "boundary/diagnostics.h"
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
@@ -69,6 +70,7 @@ bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& quer
       query.ExecSQL(sql);
     return true;
   } catch (...) {
+    NoteCurrentException();
     return false;
   }
 }
@@ -101,11 +103,20 @@ bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block) {
   try {
     const std::string formID = TextOrEmpty(block.Text);
     const auto formNumber = ParseFormID(formID);
-    if (!formNumber) return false;
+    if (!formNumber) {
+      NoteFailure([&] { return "the form ID " + QuotedOrNull(block.Text) + " is not a decimal number"; });
+      return false;
+    }
     TPVBaseFrame* frame = FrameInPanel(block.Object);
-    if (frame == nullptr) return false;
+    if (frame == nullptr) {
+      NoteFailure([&] { return "no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) + ")"; });
+      return false;
+    }
     IDBConnection* connection = query_->Connection();
-    if (connection == nullptr) return false;
+    if (connection == nullptr) {
+      NoteFailure("the host's connection library has no database connection configured");
+      return false;
+    }
 
     // The form's rows are replaced as one unit: all new rows, or the old ones.
     // Other hosts saving the same form wait for this unit to end: without the
@@ -125,6 +136,7 @@ bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block) {
     scope.Commit();
     return true;
   } catch (...) {
+    NoteCurrentException();
     return false;
   }
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "boundary/diagnostics.h"
 #include "boundary/host_interface.h"
 #include "data/sqltext.h"
 #include "data/untDM_PVFrame.h"
@@ -46,7 +47,10 @@ bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
     // The form ID goes into statements unquoted: only decimal text may pass,
     // before any statement runs or any frame is created.
     const auto formID = ParseFormID(info.Text.view());
-    if (!formID) return false;
+    if (!formID) {
+      NoteFailure([&] { return "the form ID " + QuotedOrNull(block.Text) + " is not a decimal number"; });
+      return false;
+    }
     if (!CreateTreeFrame(info)) return false;
     gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
     if (tree == nullptr) return false;
@@ -59,6 +63,7 @@ bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
     RestoreTreeState(*formID, *tree);
     return true;
   } catch (...) {
+    NoteCurrentException();
     return false;
   }
 }
@@ -69,10 +74,18 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
     if (kind == nullptr) {
       // Another kind has no frame of its own: the host's control in slot 5 is
       // used as the tree, which only a live tree view may be.
-      return gui::LiveAs<gui::TTreeView>(info.Object) != nullptr;
+      if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return true;
+      NoteFailure([&] {
+        return "kind " + std::to_string(SlotAsInt32(info.Value)) +
+               " is none of 110, 120 and 130, and slot 5 holds no tree view to fill instead";
+      });
+      return false;
     }
     auto* panel = gui::LiveAs<gui::TWinControl>(info.Object);
-    if (panel == nullptr) return false;
+    if (panel == nullptr) {
+      NoteFailure("slot 5 holds no windowed control to place the tree in");
+      return false;
+    }
 
     gui::TApplication* application = gui::Application();
     const std::string name = FrameName(kind->NamePrefix, info.Text.view());
@@ -85,11 +98,15 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
       frame->SetFormID(info.Text.str());
     } else {
       frame = dynamic_cast<TPVBaseFrame*>(existing);
-      if (frame == nullptr) return false;  // a component of the host's own under that name
+      if (frame == nullptr) {  // a component of the host's own under that name
+        NoteFailure([&] { return "the application's component " + Quoted(name) + " is no tree frame"; });
+        return false;
+      }
     }
     info.Object = &frame->TvCommon();
     return true;
   } catch (...) {
+    NoteCurrentException();
     return false;
   }
 }
@@ -98,7 +115,13 @@ bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info) {
   auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
   if (tree == nullptr) throw std::invalid_argument("slot 5 holds no tree view");
   query_->OpenSQL(BindingQuerySQL(info.Text.view()));
-  if (query_->IsEmpty()) return false;
+  if (query_->IsEmpty()) {
+    NoteFailure([&] {
+      return "no binding row for form " + info.Text.str() +
+             " (CV_PVUniformIntf with its function in CV_PVFuncList)";
+    });
+    return false;
+  }
   const std::string appID = query_->FieldByName("fcAppID").AsString();
   const std::int32_t param = query_->FieldByName("fcParam").AsInteger();
 
@@ -121,6 +144,7 @@ bool TFrameTreeManage::PrepareAuditFuncTree(TCVFrameInfo& info) {
     RemoveStepNodes(tree);
     return true;
   } catch (...) {
+    NoteCurrentException();
     return false;
   }
 }

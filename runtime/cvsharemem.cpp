@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
-#include <unordered_set>
+
+#include "runtime/live_set.h"
+#include "runtime/spin_lock.h"
 
 namespace {
 
@@ -23,9 +26,11 @@ std::atomic<size_t> g_liveBytes{0};
 BlockHeader* headerOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
 
 struct Registry {
-  std::mutex lock;
-  std::unordered_set<const void*> objects;
+  cvruntime::TSpinLock lock;
+  cvruntime::TLiveSet objects;
 };
+
+std::uintptr_t AddressOf(const void* object) { return reinterpret_cast<std::uintptr_t>(object); }
 
 // Constructed on first use and never destroyed: components of other modules may
 // unregister during process exit, after this library's static destructors ran.
@@ -45,6 +50,7 @@ Journal& journal() {
 }
 
 std::atomic<void*> g_widgetSet{nullptr};
+std::atomic<TCVDiagnosticsProc> g_diagnostics{nullptr};
 
 std::atomic<int> g_hostInterfaceInits{0};
 std::atomic<int> g_hostInterfaceUninits{0};
@@ -76,23 +82,30 @@ size_t CVShareLiveBytes(void) { return g_liveBytes.load(); }
 void CVRegisterObject(const void* object) {
   if (object == nullptr) return;
   std::lock_guard guard(registry().lock);
-  registry().objects.insert(object);
+  registry().objects.Insert(AddressOf(object));
 }
 
 void CVUnregisterObject(const void* object) {
+  if (object == nullptr) return;
   std::lock_guard guard(registry().lock);
-  registry().objects.erase(object);
+  registry().objects.Erase(AddressOf(object));
+}
+
+void CVUnregisterObjects(const void* const* objects, size_t count) {
+  if (objects == nullptr || count == 0) return;
+  std::lock_guard guard(registry().lock);
+  for (size_t index = 0; index < count; ++index) registry().objects.Erase(AddressOf(objects[index]));
 }
 
 int CVIsLiveObject(const void* object) {
   if (object == nullptr) return 0;
   std::lock_guard guard(registry().lock);
-  return registry().objects.count(object) != 0 ? 1 : 0;
+  return registry().objects.Contains(AddressOf(object)) ? 1 : 0;
 }
 
 size_t CVLiveObjectCount(void) {
   std::lock_guard guard(registry().lock);
-  return registry().objects.size();
+  return registry().objects.Size();
 }
 
 void CVSetWidgetSet(void* widgetSet) { g_widgetSet.store(widgetSet); }
@@ -131,6 +144,15 @@ size_t CVJournalRead(char* buffer, size_t capacity) {
 void CVJournalClear(void) {
   std::lock_guard guard(journal().lock);
   journal().text.clear();
+}
+
+void CVSetDiagnostics(TCVDiagnosticsProc proc) { g_diagnostics.store(proc); }
+
+int CVDiagnosticsEnabled(void) { return g_diagnostics.load() != nullptr ? 1 : 0; }
+
+void CVReportDiagnostic(const char* line) {
+  if (line == nullptr) return;
+  if (const TCVDiagnosticsProc proc = g_diagnostics.load()) proc(line);
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/cvsharemem.h"
 #include "host/corvane/demo.h"
 #if CORVANE_WITH_GUI
 #include "host/corvane/gui_run.h"
@@ -17,6 +18,13 @@
 namespace {
 
 constexpr const char* kDefaultConnection = "sqlite:corvane.db";
+
+// Why a library call failed, as the runtime reports it: on standard error,
+// after what the session printed so far.
+void PrintDiagnostic(const char* line) {
+  std::cout.flush();
+  std::cerr << "corvane: diagnostics: " << line << '\n';
+}
 
 int RunScript(const corvane::Options& options) {
   corvane::Session session(corvane::ConfigFrom(options, options.connection.value_or(kDefaultConnection)),
@@ -35,6 +43,7 @@ int RunScript(const corvane::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  CVSetDiagnostics(&PrintDiagnostic);
   corvane::Options options;
   try {
     options = corvane::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -14,7 +14,6 @@
 #include "modules/demo/call_log.h"
 #include "modules/demo/demo_items.h"
 #include "modules/demo/demo_module.h"
-#include "modules/demo/known_trees.h"
 #include "modules/demo/slot_text.h"
 #include "modules/demo/tree_filler.h"
 
@@ -50,6 +49,10 @@ const char* TreeName(int kind) {
 
 pavline::IDBConnection* HostConnection() { return static_cast<pavline::IDBConnection*>(GetBaseDBConnection()); }
 
+// The node in slot 5: a live tree node (checked in the process's registry, as
+// a control would be), else null.
+gui::TTreeNode* NodeIn(const pavline::TCVFrameParam& block) { return gui::LiveAs<gui::TTreeNode>(block.Object); }
+
 // "the function 打开查询 (1101)", or "function 1101" when the host lists no name.
 std::string FunctionText(std::string_view appID, int param) {
   std::string text = "function " + std::to_string(param);
@@ -76,7 +79,6 @@ class DemoModule {
   Outcome DoubleClick(const pavline::TCVFrameParam& block, int execNo);
   std::string DescribeSlots(const pavline::TCVFrameParam& block);
 
-  KnownTrees trees_;
   CallLog log_;
 };
 
@@ -105,10 +107,10 @@ std::int32_t DemoModule::Call(const pavline::TCVFrameParam& block) noexcept {
 }
 
 std::string DemoModule::DescribeSlots(const pavline::TCVFrameParam& block) {
-  return "0: " + DescribeHintClass(block.HintWinClass) + " | 1: " + DescribeObject(block.Application, trees_) +
-         " | 2: " + DescribeObject(block.Screen, trees_) + " | 3: " + DescribeText(block.AppID) +
-         " | 4: " + std::to_string(pavline::SlotAsInt32(block.Value)) +
-         " | 5: " + DescribeObject(block.Object, trees_) + " | 6: " + DescribeText(block.Text);
+  return "0: " + DescribeHintClass(block.HintWinClass) + " | 1: " + DescribeObject(block.Application) +
+         " | 2: " + DescribeObject(block.Screen) + " | 3: " + DescribeText(block.AppID) +
+         " | 4: " + std::to_string(pavline::SlotAsInt32(block.Value)) + " | 5: " + DescribeObject(block.Object) +
+         " | 6: " + DescribeText(block.Text);
 }
 
 Outcome DemoModule::Dispatch(const pavline::TCVFrameParam& block, std::string& action) {
@@ -147,15 +149,14 @@ Outcome DemoModule::Fill(const pavline::TCVFrameParam& block) {
   // Read first: a failing query leaves the tree as it was.
   const DemoItems items = DemoItems::Load(*connection, kind);
   ClearTree(*tree);
-  trees_.Remember(*tree);
   const int added = AddItems(*tree, nullptr, items, "", kind);
   return {kDone, std::string(treeName) + ": " + std::to_string(tree->Items().Count()) + " nodes (" +
                      std::to_string(added) + " added)"};
 }
 
 Outcome DemoModule::FillLazily(const pavline::TCVFrameParam& block) {
-  gui::TTreeNode* node = trees_.FindNode(block.Object);
-  if (node == nullptr) return Refuse("slot 5 is not a node of a tree this module filled");
+  gui::TTreeNode* node = NodeIn(block);
+  if (node == nullptr) return Refuse("slot 5 is not a live tree node");
   const pavline::TPVTreeDataInfo* record = pavline::NodeRecord(node);
   if (record == nullptr) return Refuse("the node carries no record");
   const int kind = pavline::SlotAsInt32(record->ModValue);
@@ -173,15 +174,15 @@ Outcome DemoModule::FillLazily(const pavline::TCVFrameParam& block) {
 }
 
 Outcome DemoModule::MenuPick(const pavline::TCVFrameParam& block) {
-  gui::TTreeNode* node = trees_.FindNode(block.Object);
-  if (node == nullptr) return Refuse("slot 5 is not a node of a tree this module filled");
+  gui::TTreeNode* node = NodeIn(block);
+  if (node == nullptr) return Refuse("slot 5 is not a live tree node");
   const std::string appID = pavline::TextOrEmpty(block.AppID);
   return {kDone, "ran " + FunctionText(appID, pavline::SlotAsInt32(block.Value)) + " on \"" + node->Text() + "\""};
 }
 
 Outcome DemoModule::DoubleClick(const pavline::TCVFrameParam& block, int execNo) {
-  gui::TTreeNode* node = trees_.FindNode(block.Object);
-  if (node == nullptr) return Refuse("slot 5 is not a node of a tree this module filled");
+  gui::TTreeNode* node = NodeIn(block);
+  if (node == nullptr) return Refuse("slot 5 is not a live tree node");
   const std::string appID = pavline::TextOrEmpty(block.AppID);
   return {kDone, "ran " + FunctionText(appID, pavline::SlotAsInt32(block.Value)) + " on \"" + node->Text() +
                      "\", execute number " + std::to_string(execNo)};

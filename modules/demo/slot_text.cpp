@@ -11,7 +11,6 @@
 #include "gui/component.h"
 #include "abi/cvplatformapi.h"
 #include "kit/node_key.h"
-#include "modules/demo/known_trees.h"
 
 namespace pvdemo {
 namespace {
@@ -44,11 +43,11 @@ std::string DescribeHintClass(const void* hintClass) {
   return "class reference " + Address(hintClass) + " (not the host's)";
 }
 
-std::string DescribeObject(const void* object, KnownTrees& trees) {
+std::string DescribeObject(const void* object) {
   if (object == nullptr) return "null";
   if (const gui::TComponent* component = gui::LiveAs<gui::TComponent>(object))
     return ClassNameOf(*component) + " \"" + component->Name() + "\"";
-  if (const gui::TTreeNode* node = trees.FindNode(object))
+  if (const gui::TTreeNode* node = gui::LiveAs<gui::TTreeNode>(object))
     return "TTreeNode " + pavline::NodeKey(*node) + " \"" + node->Text() + "\"";
   return "unknown object " + Address(object);
 }

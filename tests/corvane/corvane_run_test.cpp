@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,19 @@ class TemporaryFolder {
  private:
   fs::path path_;
 };
+
+// The pointers that diagnostics lines name differ from run to run; the
+// expected output shows each as "0x<address>".
+std::string MaskDiagnosticsAddresses(const std::string& output) {
+  static const std::regex address("0x[0-9a-f]+");
+  std::istringstream lines(output);
+  std::string masked;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("corvane: diagnostics: ", 0) == 0) line = std::regex_replace(line, address, "0x<address>");
+    masked.append(line).push_back('\n');
+  }
+  return masked;
+}
 
 // Whether `lines` occur in `text` in this order.
 ::testing::AssertionResult ContainsInOrder(const std::string& text, const std::vector<std::string>& lines) {
@@ -153,7 +167,8 @@ TEST_F(CorvaneRun, DemoWithoutFolderRemovesItsTemporaryDatabase) {
 TEST_F(CorvaneRun, ScriptPrintsEveryCommandsAnswer) {
   const ProcessRun run = RunCorvane("--db sqlite:frontend.db --init '" CORVANE_TEST_DIR "/frontend.script'", folder_.path());
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, ReadFile(CORVANE_TEST_DIR "/frontend.expected"));
+  // Every failing export's cause comes on standard error, in its place.
+  EXPECT_EQ(MaskDiagnosticsAddresses(run.output), ReadFile(CORVANE_TEST_DIR "/frontend.expected"));
 }
 
 TEST_F(CorvaneRun, ReportsFailedCommandsAndGoesOn) {

@@ -28,6 +28,8 @@ class CrossModule : public ::testing::Test {
     installApplication = Symbol<int (*)(void*)>("ProbeInstallApplication");
     createTree = Symbol<void* (*)(const char*)>("ProbeCreateTree");
     countNodes = Symbol<int (*)(const void*)>("ProbeCountNodes");
+    firstNode = Symbol<void* (*)(const void*)>("ProbeFirstNode");
+    nodeTextLength = Symbol<int (*)(const void*)>("ProbeNodeTextLength");
   }
   void TearDown() override {
     if (finalize != nullptr) finalize();
@@ -48,6 +50,8 @@ class CrossModule : public ::testing::Test {
   int (*installApplication)(void*) = nullptr;
   void* (*createTree)(const char*) = nullptr;
   int (*countNodes)(const void*) = nullptr;
+  void* (*firstNode)(const void*) = nullptr;
+  int (*nodeTextLength)(const void*) = nullptr;
 };
 
 TEST_F(CrossModule, EachModuleHasItsOwnCurrentObjects) {
@@ -93,6 +97,33 @@ TEST_F(CrossModule, ComponentsCrossModulesAndAreCheckedByClass) {
   FinalizeLayer();
   EXPECT_FALSE(TComponent::IsLive(created));
   EXPECT_EQ(countNodes(created), -1);
+}
+
+// Nodes cross modules like components: each module checks a node pointer
+// through the shared registry, whichever module's code created the node.
+TEST_F(CrossModule, TreeNodesCrossModulesAndAreCheckedByClass) {
+  InitializeLayer();
+  initialize();
+  ASSERT_EQ(installApplication(Application()), 0);
+  void* created = createTree("TvNodes");
+  TTreeView* tree = LiveAs<TTreeView>(created);
+  ASSERT_NE(tree, nullptr);
+
+  // A node the module created, checked here; a node created here, checked there.
+  void* moduleNode = firstNode(tree);
+  ASSERT_NE(moduleNode, nullptr);
+  EXPECT_EQ(LiveAs<TTreeNode>(moduleNode), tree->Items().GetFirstNode());
+  TTreeNode* ours = tree->Items().Add(nullptr, "ours");
+  EXPECT_EQ(nodeTextLength(ours), 4);
+  // Neither a component nor an unknown address passes for a node.
+  int stranger = 0;
+  EXPECT_EQ(nodeTextLength(tree), -1);
+  EXPECT_EQ(nodeTextLength(&stranger), -1);
+  EXPECT_EQ(nodeTextLength(nullptr), -1);
+
+  tree->Items().Clear();
+  EXPECT_EQ(nodeTextLength(moduleNode), -1);
+  EXPECT_EQ(nodeTextLength(ours), -1);
 }
 
 }  // namespace

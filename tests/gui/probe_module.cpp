@@ -56,3 +56,16 @@ PROBE_API int ProbeAddNode(void* tree, const char* text) {
   checked->Items().Add(nullptr, text);
   return 0;
 }
+
+// The first node of a tree handed over from outside, or null.
+PROBE_API void* ProbeFirstNode(const void* tree) {
+  gui::TTreeView* checked = gui::LiveAs<gui::TTreeView>(tree);
+  return checked == nullptr ? nullptr : checked->Items().GetFirstNode();
+}
+
+// The caption length of a node handed over from outside, or -1 when the
+// pointer is no live node.
+PROBE_API int ProbeNodeTextLength(const void* node) {
+  const gui::TTreeNode* checked = gui::LiveAs<gui::TTreeNode>(node);
+  return checked == nullptr ? -1 : static_cast<int>(checked->Text().size());
+}

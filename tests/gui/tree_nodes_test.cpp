@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/cvsharemem.h"
 #include "gui/tree_view.h"
 #include "tree_helpers.h"
 
@@ -322,6 +323,46 @@ TEST_F(TreeNodesTest, NodeDataIsKeptButNeverReleased) {
   EXPECT_EQ(withData->Data(), &record);
   nodes().Clear();  // a released stack object would be reported by the sanitizer
   EXPECT_EQ(record, 42);
+}
+
+// Nodes are live objects from creation to destruction, however they go: one
+// by one, in a batch, with their parent, by Clear, or with the tree view.
+TEST(TreeNodesRegistry, NodesAreLiveExactlyWhileTheyExist) {
+  const std::size_t liveBefore = CVLiveObjectCount();
+  auto* tree = new TTreeView(nullptr);
+  TTreeNodes& nodes = tree->Items();
+  BuildOutline(nodes, {"A", "  A1", "    A1a", "  A2", "B", "C", "  C1", "D"});
+  EXPECT_EQ(CVLiveObjectCount(), liveBefore + 1 + 8);  // the tree view and its nodes, no hidden root
+
+  const void* a1 = Find(nodes, "A1");
+  const void* a1a = Find(nodes, "A1a");
+  const void* b = Find(nodes, "B");
+  const void* c1 = Find(nodes, "C1");
+  const void* d = Find(nodes, "D");
+  EXPECT_EQ(LiveAs<TTreeNode>(a1a), a1a);
+  EXPECT_EQ(LiveAs<TObject>(b), b);
+  // A node is no component and a component no node.
+  EXPECT_EQ(LiveAs<TComponent>(b), nullptr);
+  EXPECT_EQ(LiveAs<TControl>(b), nullptr);
+  EXPECT_EQ(LiveAs<TTreeNode>(tree), nullptr);
+
+  Find(nodes, "A1")->Delete();  // with its child
+  EXPECT_EQ(LiveAs<TTreeNode>(a1), nullptr);
+  EXPECT_EQ(LiveAs<TTreeNode>(a1a), nullptr);
+  const std::vector<TTreeNode*> batch{Find(nodes, "B"), Find(nodes, "C")};
+  nodes.Delete(batch);
+  EXPECT_FALSE(TObject::IsLive(b));
+  EXPECT_FALSE(TObject::IsLive(c1));
+  EXPECT_EQ(CVLiveObjectCount(), liveBefore + 1 + 3);  // A, A2, D
+
+  nodes.Clear();
+  EXPECT_FALSE(TObject::IsLive(d));
+  EXPECT_EQ(CVLiveObjectCount(), liveBefore + 1);
+  TTreeNode* last = nodes.AddChild(nodes.Add(nullptr, "again"), "child");
+  EXPECT_EQ(LiveAs<TTreeNode>(last), last);
+  delete tree;
+  EXPECT_FALSE(TObject::IsLive(last));
+  EXPECT_EQ(CVLiveObjectCount(), liveBefore);
 }
 
 TEST(TreeNodesDepth, VeryDeepTreesAreWalkedAndReleasedWithoutRecursion) {
