@@ -21,7 +21,7 @@ esac
 native_packages=(
   build-essential g++ cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 pkgconf
   libpq-dev postgresql
   clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh): clang, libFuzzer, sanitizer runtimes
   qt6-base-dev fonts-wqy-microhei  # the Qt 6 widget set and a CJK font for the trees' captions

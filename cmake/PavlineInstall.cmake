@@ -1,0 +1,111 @@
+# The SDK: what `cmake --install` puts under a prefix, for hosts and application
+# modules built outside this repository.
+#
+#   lib/libPavline.so.X.Y.Z (SONAME libPavline.so.X), libcvsharemem.so,
+#   libCVPlatFormAPI.so, libZIVIVodOVU.so     the library and the process's libraries
+#   lib/libpvrecords.a, libpvgui.a, libpvkit.a, libpvhostappif.a, libpvhostlibrary.a
+#                                             what modules and hosts link statically
+#   include/pavline/{abi,gui,kit,host/appif}/ the headers, abi/version.h among them
+#   lib/cmake/Pavline/                        find_package(Pavline CONFIG): Pavline::* targets
+#   lib/pkgconfig/pavline.pc, pavline-host.pc the same for pkg-config users
+#   share/pavline/schema/                     the five tables for SQLite and PostgreSQL
+#
+# Everything goes under one project include folder, so a system include
+# directory gets no folder named gui/ or host/; the targets add it, and the
+# sources' spelling "abi/records.h" works unchanged.  The shared libraries find
+# each other through an RPATH of $ORIGIN.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(PAVLINE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/pavline)
+set(PAVLINE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pavline)
+set(PAVLINE_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(PAVLINE_INSTALL_SCHEMADIR ${CMAKE_INSTALL_DATADIR}/pavline/schema)
+
+# ---- The library's version ---------------------------------------------------------
+set_target_properties(Pavline PROPERTIES
+  VERSION ${PROJECT_VERSION}
+  SOVERSION ${PROJECT_VERSION_MAJOR})
+
+# ---- Targets, by the names users see (Pavline::<name>) ------------------------------
+set(pavline_sdk_targets
+  pvabi:abi                 # the contract's headers (INTERFACE)
+  cvsharemem:runtime        # shared heap, live-object registry, diagnostics
+  pvrecords:records         # node records and shared strings
+  pvgui:gui                 # the component layer, one copy a module
+  pvkit:kit                 # node records on nodes, node keys, numbers, values, quoting
+  CVPlatFormAPI:platform    # the host's objects, asked for by name
+  ZIVIVodOVU:dbconn         # the host's database connection
+  Pavline:library           # libPavline.so itself, for a host to dlopen
+  hostappif:host_appif      # CVGetAppInterface for a host executable, exported
+  hostlibrary:host_library) # loading shared libraries by path
+set(pavline_sdk_target_names)
+foreach(pair IN LISTS pavline_sdk_targets)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 target)
+  list(GET pair 1 export_name)
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+  list(APPEND pavline_sdk_target_names ${target})
+endforeach()
+
+target_include_directories(pvabi INTERFACE $<INSTALL_INTERFACE:${PAVLINE_INSTALL_INCLUDEDIR}>)
+set_target_properties(Pavline cvsharemem CVPlatFormAPI ZIVIVodOVU PROPERTIES INSTALL_RPATH "$ORIGIN")
+
+install(TARGETS ${pavline_sdk_target_names}
+  EXPORT PavlineTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# ---- Headers ---------------------------------------------------------------------------
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/abi/
+  DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/abi
+  FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/generated/abi/version.h DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/abi)
+# The component layer's public headers: the classes of the objects in the slots.
+install(FILES
+  ${PROJECT_SOURCE_DIR}/gui/application.h
+  ${PROJECT_SOURCE_DIR}/gui/component.h
+  ${PROJECT_SOURCE_DIR}/gui/control.h
+  ${PROJECT_SOURCE_DIR}/gui/errors.h
+  ${PROJECT_SOURCE_DIR}/gui/forms.h
+  ${PROJECT_SOURCE_DIR}/gui/image_list.h
+  ${PROJECT_SOURCE_DIR}/gui/popup_menu.h
+  ${PROJECT_SOURCE_DIR}/gui/skin.h
+  ${PROJECT_SOURCE_DIR}/gui/tree_view.h
+  ${PROJECT_SOURCE_DIR}/gui/types.h
+  ${PROJECT_SOURCE_DIR}/gui/widget_set.h
+  DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/gui)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/
+  DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/kit
+  FILES_MATCHING PATTERN "*.h")
+install(FILES
+  ${PROJECT_SOURCE_DIR}/host/appif/appinterface.h
+  ${PROJECT_SOURCE_DIR}/host/appif/shared_library.h
+  DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/host/appif)
+
+# ---- The host database's tables --------------------------------------------------------
+install(FILES ${PROJECT_SOURCE_DIR}/schema/sqlite.sql ${PROJECT_SOURCE_DIR}/schema/postgres.sql
+  DESTINATION ${PAVLINE_INSTALL_SCHEMADIR})
+
+# ---- CMake package -------------------------------------------------------------------------
+install(EXPORT PavlineTargets NAMESPACE Pavline:: DESTINATION ${PAVLINE_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PavlineConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/generated/PavlineConfig.cmake
+  INSTALL_DESTINATION ${PAVLINE_INSTALL_CMAKEDIR}
+  PATH_VARS PAVLINE_INSTALL_SCHEMADIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/generated/PavlineConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/generated/PavlineConfig.cmake
+  ${PROJECT_BINARY_DIR}/generated/PavlineConfigVersion.cmake
+  DESTINATION ${PAVLINE_INSTALL_CMAKEDIR})
+
+# ---- pkg-config -----------------------------------------------------------------------------
+# Paths relative to the .pc file, so the prefix can move after installation.
+file(RELATIVE_PATH PAVLINE_PC_PREFIX_FROM_PCFILEDIR
+  /pavline-prefix/${PAVLINE_INSTALL_PKGCONFIGDIR} /pavline-prefix)
+foreach(pc_file pavline pavline-host)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc_file}.pc.in ${PROJECT_BINARY_DIR}/generated/${pc_file}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/generated/${pc_file}.pc DESTINATION ${PAVLINE_INSTALL_PKGCONFIGDIR})
+endforeach()

@@ -1,0 +1,97 @@
+# Installs the build into a prefix, builds examples/ outside the source tree
+# against that prefix only, runs the example host with the example module and
+# checks that the module saw the fill, the lazy expansion ("1"), the menu pick
+# ("2") and the double-click ("0@&@7").  Then builds the module once more with
+# the flags pkg-config gives for the installed pavline.pc, and runs that too.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# Every line must be in the output, in this order.
+function(expect_lines output)
+  set(rest "${output}")
+  foreach(line IN LISTS ARGN)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "missing (in order): ${line}\n--- output ---\n${output}")
+    endif()
+    string(LENGTH "${line}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+  endforeach()
+endfunction()
+
+if(NOT BUILD_TYPE)
+  set(BUILD_TYPE Release)
+endif()
+set(prefix ${WORK_DIR}/prefix)
+set(src ${WORK_DIR}/src)
+set(consumer ${WORK_DIR}/build)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+# 1. The SDK under a fresh prefix.
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(required
+    lib/libPavline.so lib/libcvsharemem.so lib/libCVPlatFormAPI.so lib/libZIVIVodOVU.so
+    lib/libpvrecords.a lib/libpvgui.a lib/libpvkit.a lib/libpvhostappif.a
+    include/pavline/abi/records.h include/pavline/abi/version.h include/pavline/gui/tree_view.h
+    lib/cmake/Pavline/PavlineConfig.cmake lib/pkgconfig/pavline.pc share/pavline/schema/sqlite.sql)
+  if(NOT EXISTS ${prefix}/${required})
+    message(FATAL_ERROR "the install lacks ${required}")
+  endif()
+endforeach()
+# The package names nothing in the source or build tree: the prefix stands alone.
+file(GLOB package_files ${prefix}/lib/cmake/Pavline/*.cmake ${prefix}/lib/pkgconfig/*.pc)
+foreach(package_file IN LISTS package_files)
+  file(READ ${package_file} text)
+  foreach(tree ${SOURCE_DIR} ${BUILD_DIR})
+    string(FIND "${text}" "${tree}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${package_file} names ${tree}")
+    endif()
+  endforeach()
+endforeach()
+
+# 2. The examples, copied out of the source tree and built against the prefix.
+file(COPY ${SOURCE_DIR}/examples/ DESTINATION ${src})
+run(${CMAKE_COMMAND} -S ${src} -B ${consumer} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+    -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${consumer})
+
+# 3. The host on a new database: the installed tables, the module's configuration.
+set(module_saw
+    "example module: slot 6 null: filled 3 nodes"
+    "example module: slot 6 \"1\" on \"Reports\": 2 children"
+    "example module: slot 6 \"2\" on \"Monthly\": runs function 501"
+    "example module: slot 6 \"0@&@7\" on \"Monthly\": runs function 502"
+    "example host: diagnostics: ExpandPavlineTree answered -1: the level \"two\" is not a decimal number"
+    "example host: every step went as expected")
+run(${consumer}/example_host ${WORK_DIR}/cmake.db ${consumer}/libexample_module.so
+    ${prefix}/share/pavline/schema/sqlite.sql ${src}/module/configuration.sql)
+expect_lines("${output}" "example host: Pavline SDK " ${module_saw})
+message(STATUS "host and module built with find_package(Pavline):\n${output}")
+
+# 4. The module once more, compiled with pkg-config's flags for pavline.pc.
+if(NOT PKG_CONFIG)
+  message(FATAL_ERROR "pkg-config is missing (scripts/setup.sh installs it)")
+endif()
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run(${PKG_CONFIG} --cflags --libs pavline)
+separate_arguments(pavline_flags UNIX_COMMAND "${output}")
+run(${CXX_COMPILER} -std=c++20 -O2 -shared -fPIC -fvisibility=hidden -fvisibility-inlines-hidden
+    ${src}/module/module.cpp ${pavline_flags} -Wl,--exclude-libs,ALL -Wl,--no-undefined
+    -o ${WORK_DIR}/libexample_module_pkgconfig.so)
+run(${consumer}/example_host ${WORK_DIR}/pkgconfig.db ${WORK_DIR}/libexample_module_pkgconfig.so
+    ${prefix}/share/pavline/schema/sqlite.sql ${src}/module/configuration.sql)
+expect_lines("${output}" ${module_saw})
