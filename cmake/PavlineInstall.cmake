@@ -3,9 +3,11 @@
 #
 #   lib/libPavline.so.X.Y.Z (SONAME libPavline.so.X), libcvsharemem.so,
 #   libCVPlatFormAPI.so, libZIVIVodOVU.so     the library and the process's libraries
+#   lib/libpvqtwidgets.so                     the Qt 6 widget set, when it was built
 #   lib/libpvrecords.a, libpvgui.a, libpvkit.a, libpvhostappif.a, libpvhostlibrary.a
 #                                             what modules and hosts link statically
-#   include/pavline/{abi,gui,kit,host/appif}/ the headers, abi/version.h among them
+#   include/pavline/{abi,gui,kit,host/appif,widgetset/qt}/
+#                                             the headers, abi/version.h among them
 #   lib/cmake/Pavline/                        find_package(Pavline CONFIG): Pavline::* targets
 #   lib/pkgconfig/pavline.pc, pavline-host.pc the same for pkg-config users
 #   share/pavline/schema/                     the five tables for SQLite and PostgreSQL
@@ -39,6 +41,12 @@ set(pavline_sdk_targets
   Pavline:library           # libPavline.so itself, for a host to dlopen
   hostappif:host_appif      # CVGetAppInterface for a host executable, exported
   hostlibrary:host_library) # loading shared libraries by path
+if(TARGET pvqtwidgets)
+  list(APPEND pavline_sdk_targets pvqtwidgets:qtwidgets)  # real windows, for a host that wants them
+  set(PAVLINE_SDK_HAS_QTWIDGETS ON)
+else()
+  set(PAVLINE_SDK_HAS_QTWIDGETS OFF)
+endif()
 set(pavline_sdk_target_names)
 foreach(pair IN LISTS pavline_sdk_targets)
   string(REPLACE ":" ";" pair "${pair}")
@@ -50,6 +58,11 @@ endforeach()
 
 target_include_directories(pvabi INTERFACE $<INSTALL_INTERFACE:${PAVLINE_INSTALL_INCLUDEDIR}>)
 set_target_properties(Pavline cvsharemem CVPlatFormAPI ZIVIVodOVU PROPERTIES INSTALL_RPATH "$ORIGIN")
+if(PAVLINE_SDK_HAS_QTWIDGETS)
+  set_target_properties(pvqtwidgets PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(FILES ${PROJECT_SOURCE_DIR}/widgetset/qt/qt_widget_set.h
+    DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/widgetset/qt)
+endif()
 
 install(TARGETS ${pavline_sdk_target_names}
   EXPORT PavlineTargets

@@ -1,4 +1,5 @@
-# Installs the build into a prefix, builds examples/ outside the source tree
+# Installs the build into a prefix, checks that the README's excerpts of
+# examples/ are the files' own text, builds examples/ outside the source tree
 # against that prefix only, runs the example host with the example module and
 # checks that the module saw the fill, the lazy expansion ("1"), the menu pick
 # ("2") and the double-click ("0@&@7").  Then builds the module once more with
@@ -59,7 +60,40 @@ foreach(package_file IN LISTS package_files)
   endforeach()
 endforeach()
 
-# 2. The examples, copied out of the source tree and built against the prefix.
+# 2. The README shows the examples as they are: every block marked
+#    "<!-- excerpt: FILE -->" is a verbatim piece of FILE, which is built below.
+file(READ ${SOURCE_DIR}/README.md readme)
+set(excerpts 0)
+while(TRUE)
+  string(FIND "${readme}" "<!-- excerpt: " at)
+  if(at EQUAL -1)
+    break()
+  endif()
+  math(EXPR at "${at} + 14")
+  string(SUBSTRING "${readme}" ${at} -1 readme)
+  string(FIND "${readme}" " -->" end)
+  string(SUBSTRING "${readme}" 0 ${end} excerpt_file)
+  string(FIND "${readme}" "\n```" fence)
+  math(EXPR fence "${fence} + 4")
+  string(SUBSTRING "${readme}" ${fence} -1 readme)
+  string(FIND "${readme}" "\n" line_end)
+  math(EXPR line_end "${line_end} + 1")
+  string(SUBSTRING "${readme}" ${line_end} -1 readme)
+  string(FIND "${readme}" "```" close)
+  string(SUBSTRING "${readme}" 0 ${close} excerpt)
+  string(SUBSTRING "${readme}" ${close} -1 readme)
+  file(READ ${SOURCE_DIR}/${excerpt_file} source)
+  string(FIND "${source}" "${excerpt}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "README.md shows a piece of ${excerpt_file} that the file does not hold:\n${excerpt}")
+  endif()
+  math(EXPR excerpts "${excerpts} + 1")
+endwhile()
+if(excerpts LESS 4)
+  message(FATAL_ERROR "README.md marks ${excerpts} excerpts of examples/, expected 4")
+endif()
+
+# 3. The examples, copied out of the source tree and built against the prefix.
 file(COPY ${SOURCE_DIR}/examples/ DESTINATION ${src})
 run(${CMAKE_COMMAND} -S ${src} -B ${consumer} -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
@@ -69,7 +103,7 @@ run(${CMAKE_COMMAND} -S ${src} -B ${consumer} -G ${GENERATOR}
     -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
 run(${CMAKE_COMMAND} --build ${consumer})
 
-# 3. The host on a new database: the installed tables, the module's configuration.
+# 4. The host on a new database: the installed tables, the module's configuration.
 set(module_saw
     "example module: slot 6 null: filled 3 nodes"
     "example module: slot 6 \"1\" on \"Reports\": 2 children"
@@ -82,7 +116,7 @@ run(${consumer}/example_host ${WORK_DIR}/cmake.db ${consumer}/libexample_module.
 expect_lines("${output}" "example host: Pavline SDK " ${module_saw})
 message(STATUS "host and module built with find_package(Pavline):\n${output}")
 
-# 4. The module once more, compiled with pkg-config's flags for pavline.pc.
+# 5. The module once more, compiled with pkg-config's flags for pavline.pc.
 if(NOT PKG_CONFIG)
   message(FATAL_ERROR "pkg-config is missing (scripts/setup.sh installs it)")
 endif()
