@@ -15,6 +15,12 @@ bool InSubtreeOf(const TTreeNode* node, const TTreeNode* root) {
   return node == root;
 }
 
+// Room for one more child, growing by doubling: reserving exactly one more on
+// every insert would copy the whole sibling list each time.
+void ReserveOneMore(std::vector<std::unique_ptr<TTreeNode>>& children) {
+  if (children.size() == children.capacity()) children.reserve(2 * children.size() + 1);
+}
+
 }  // namespace
 
 // ---- Watches ---------------------------------------------------------------------------
@@ -274,7 +280,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string t
   auto created = std::unique_ptr<TTreeNode>(new TTreeNode(this, parent));
   TTreeNode* node = created.get();
   node->text_ = std::move(text);
-  siblings.reserve(siblings.size() + 1);  // nothing may fail once the presenter heard of the insert
+  ReserveOneMore(siblings);  // nothing may fail once the presenter heard of the insert
   IWidgetSet* presenter = owner_.Presenter();
   if (presenter != nullptr) presenter->TreeNodeInserting(owner_, VisibleParent(parent), position);
   siblings.insert(siblings.begin() + position, std::move(created));
@@ -323,7 +329,7 @@ void TTreeNodes::MoveNode(TTreeNode* node, TTreeNode* parent, int position) {
   TTreeNode* oldParent = node->parent_;
   const int oldIndex = node->Index();
   if (oldParent == parent && (position == oldIndex || position == oldIndex + 1)) return;
-  parent->children_.reserve(parent->children_.size() + 1);  // nothing may fail from here on
+  ReserveOneMore(parent->children_);  // nothing may fail from here on
   IWidgetSet* presenter = owner_.Presenter();
   if (presenter != nullptr) presenter->TreeNodeMoving(owner_, *node, VisibleParent(parent), position);
   // Absolute positions change on both sides of the move.
