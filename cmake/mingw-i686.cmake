@@ -12,11 +12,13 @@ set(CMAKE_RC_COMPILER ${PAVLINE_MINGW_TRIPLET}-windres)
 
 # The third-party prefix inside the build folder, searched after the cross sysroot.
 set(PAVLINE_WIN32_DEPS_PREFIX ${CMAKE_BINARY_DIR}/deps/prefix)
-set(CMAKE_FIND_ROOT_PATH /usr/${PAVLINE_MINGW_TRIPLET} ${PAVLINE_WIN32_DEPS_PREFIX})
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${PAVLINE_MINGW_TRIPLET} ${PAVLINE_WIN32_DEPS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages in the roots first, then where CMAKE_PREFIX_PATH points: a host developer builds
+# against an installed Windows prefix with -DCMAKE_PREFIX_PATH=PREFIX, as on Linux.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # Each leg has its own Wine prefix in its build folder (made by cmake/win32-wine.cmake); the
 # emulator runs every test program with it.

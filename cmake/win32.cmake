@@ -30,12 +30,15 @@ set(CMAKE_SHARED_MODULE_PREFIX "")
 # exception raised in one DLL unwinds to its handler in another only through a shared unwinder.
 add_link_options(-static-libstdc++ -shared-libgcc)
 # Stdcall functions a module exports without a .def are named as GetProcAddress asks for them
-# ("CVFuncProc", not "CVFuncProc@28").
+# ("CVFuncProc", not "CVFuncProc@28"); the installed package gives its users the same through
+# Pavline::records and Pavline::host_appif.
 add_link_options(LINKER:--kill-at)
 
 # ---- The GCC runtime DLLs the binaries import, beside them and installed with them ------------
+# Our binaries import the first two; libstdc++ goes with the SDK for a host developer's own
+# binaries, which the same compilers link against it by default.
 set(PAVLINE_GCC_RUNTIME_DLLS)
-foreach(dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+foreach(dll libgcc_s_dw2-1.dll libwinpthread-1.dll libstdc++-6.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                   OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${dll_path}" OR NOT EXISTS "${dll_path}")
