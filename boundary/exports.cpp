@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 #include "boundary/host_environment.h"
 #include "abi/records.h"
 #include "gui/application.h"

@@ -4,7 +4,7 @@
 // environment routine; at unload the environment routine first, then the parts
 // in reverse.
 #include "boundary/host_environment.h"
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
 #include "abi/cvsharemem.h"

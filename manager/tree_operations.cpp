@@ -1,6 +1,6 @@
 #include "manager/tree_operations.h"
 
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 #include "gui/application.h"
 #include "kit/decimal_text.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"

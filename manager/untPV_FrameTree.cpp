@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "boundary/diagnostics.h"
-#include "boundary/host_interface.h"
+#include "hostcall/diagnostics.h"
+#include "hostcall/host_interface.h"
 #include "data/sqltext.h"
 #include "data/untDM_PVFrame.h"
 #include "frames/untPVFrame_AuditFunc.h"

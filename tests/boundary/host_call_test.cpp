@@ -1,7 +1,7 @@
 // Calls into application modules through the host's procedure lookup.
 #include <gtest/gtest.h>
 
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 #include "tests/support/test_host.h"
 
 namespace {

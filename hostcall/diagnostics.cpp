@@ -1,4 +1,4 @@
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,9 +1,9 @@
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 
 #include <string>
 
 #include "abi/cvsharemem.h"
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 
 namespace pavline {
 
