@@ -9,6 +9,7 @@
 #include "kit/decimal_text.h"
 #include "kit/node_key.h"
 #include "manager/saved_tree_state.h"
+#include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
 
 namespace pavline {
@@ -46,19 +47,6 @@ class TSavepointScope {
   IDBConnection& connection_;
   bool committed_ = false;
 };
-
-// The last tree frame among the application object's components whose parent
-// is the very panel object given.
-TPVBaseFrame* FrameInPanel(const void* panel) {
-  gui::TApplication* application = gui::Application();
-  TPVBaseFrame* found = nullptr;
-  for (int index = 0; index < application->ComponentCount(); ++index) {
-    auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
-    if (frame != nullptr && frame->Parent() != nullptr && static_cast<const void*>(frame->Parent()) == panel)
-      found = frame;
-  }
-  return found;
-}
 
 }  // namespace
 
@@ -107,7 +95,7 @@ bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block) {
       NoteFailure([&] { return "the form ID " + QuotedOrNull(block.Text) + " is not a decimal number"; });
       return false;
     }
-    TPVBaseFrame* frame = FrameInPanel(block.Object);
+    TPVBaseFrame* frame = LastFrameIn(block.Object);
     if (frame == nullptr) {
       NoteFailure([&] { return "no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) + ")"; });
       return false;

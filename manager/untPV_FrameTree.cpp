@@ -10,6 +10,7 @@
 #include "frames/untPVFrame_AuditFunc.h"
 #include "gui/application.h"
 #include "kit/decimal_text.h"
+#include "manager/created_frame.h"
 #include "manager/tree_kinds.h"
 
 namespace pavline {
@@ -51,7 +52,10 @@ bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
       NoteFailure([&] { return "the form ID " + QuotedOrNull(block.Text) + " is not a decimal number"; });
       return false;
     }
-    if (!CreateTreeFrame(info)) return false;
+    // A frame this call creates goes again if the open fails; one that existed
+    // before stays, as it was.
+    TCreatedFrame created;
+    if (!CreateTreeFrame(info, created)) return false;
     gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
     if (tree == nullptr) return false;
     // The module's fill may destroy the panel, and the tree with it: the open
@@ -61,6 +65,7 @@ bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
     if (!filled.TreeAlive()) return false;
     if (!PrepareAuditFuncTree(info)) return false;
     RestoreTreeState(*formID, *tree);
+    created.Keep();
     return true;
   } catch (...) {
     NoteCurrentException();
@@ -68,7 +73,7 @@ bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
   }
 }
 
-bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
+bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, TCreatedFrame& created) {
   try {
     const TTreeKind* kind = FindTreeKind(SlotAsInt32(info.Value));
     if (kind == nullptr) {
@@ -93,6 +98,7 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
     TPVBaseFrame* frame = nullptr;
     if (existing == nullptr) {
       frame = kind->CreateFrame(application);
+      created.Watch(frame);
       frame->SetParent(panel);
       frame->SetName(name);  // raises for a name that is not an identifier
       frame->SetFormID(info.Text.str());

@@ -14,6 +14,7 @@
 
 namespace pavline {
 
+class TCreatedFrame;
 class TDM_PVFrame;
 
 class TFrameTreeManage : public gui::TComponent {
@@ -24,13 +25,16 @@ class TFrameTreeManage : public gui::TComponent {
   ~TFrameTreeManage() override;
 
   // Opens the tree of the block's kind and form in the block's panel.  True
-  // when the frame was placed, filled and its state restored.
+  // when the frame was placed, filled and its state restored; on false a
+  // frame that this call created is gone again.
   bool LoadFrame(const TCVFrameParam& block);
   // Replaces the form's saved rows by the tree's current state, as one unit.
   bool SaveTreeState(const TCVFrameParam& block);
 
-  // The steps of LoadFrame, on the working copy of the block.
-  bool CreateTreeFrame(TCVFrameInfo& info);
+  // The steps of LoadFrame, on the working copy of the block.  A frame that
+  // CreateTreeFrame creates is handed to `created`, which takes it away again
+  // unless the open succeeds.
+  bool CreateTreeFrame(TCVFrameInfo& info, TCreatedFrame& created);
   bool BindTreeApp(TCVFrameInfo& info);
   bool PrepareAuditFuncTree(TCVFrameInfo& info);
   // Applies the saved expanded and selected state to every node, those that
