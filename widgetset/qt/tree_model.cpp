@@ -82,17 +82,33 @@ void TTreeModel::Unreveal(const gui::TTreeNode& subtree) {
 // ---- Mirror calls ------------------------------------------------------------------------
 
 void TTreeModel::Inserting(gui::TTreeNode* parent, int index) {
+  insertingInto_ = parent;
   announced_ = ShowsChildrenOf(parent) ? TAnnounced::Insert : TAnnounced::Nothing;
   if (announced_ == TAnnounced::Insert) beginInsertRows(UncheckedIndexOf(parent), index, index);
 }
 
 void TTreeModel::Inserted() {
   if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Insert) endInsertRows();
+  // A row without children gets its first one out of the view's sight: it
+  // has children to show now.
+  const gui::TTreeNode* parent = std::exchange(insertingInto_, nullptr);
+  if (parent != nullptr && parent->Count() == 1) ChildrenCameOrWent(*parent);
+}
+
+void TTreeModel::ChildrenCameOrWent(const gui::TTreeNode& node) {
+  // Only a row whose children the view does not hold: for the others the
+  // inserts and removals told it.  The view caches whether a row has
+  // children when it lays the row out, so the row's shape is told anew.
+  if (tree_ == nullptr || Revealed(&node) || !Known(&node)) return;
+  const QPersistentModelIndex row(UncheckedIndexOf(&node));
+  emit layoutAboutToBeChanged({row});
+  emit layoutChanged({row});
 }
 
 void TTreeModel::Removing(gui::TTreeNode& node) {
   refused_.clear();
   removing_ = &node;
+  removingFrom_ = node.Parent();
   announced_ = ShowsChildrenOf(node.Parent()) ? TAnnounced::Remove : TAnnounced::Nothing;
   if (announced_ == TAnnounced::Remove) {
     const int row = node.Index();
@@ -104,6 +120,11 @@ void TTreeModel::Removed() {
   // The nodes are still there, out of the tree: their marks go before they do.
   if (removing_ != nullptr) Unreveal(*std::exchange(removing_, nullptr));
   if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Remove) endRemoveRows();
+  // A row whose children the view never held loses the last of them (a lazy
+  // fill took the placeholder and added nothing): no removal reached the
+  // view, which would still draw an expander for it.
+  const gui::TTreeNode* parent = std::exchange(removingFrom_, nullptr);
+  if (parent != nullptr && parent->Count() == 0) ChildrenCameOrWent(*parent);
 }
 
 void TTreeModel::Moving(gui::TTreeNode& node, gui::TTreeNode* newParent, int index) {

@@ -89,6 +89,9 @@ class TTreeModel final : public QAbstractItemModel {
   // Whether the view holds the children of `parent` (null: the top level) as rows.
   bool ShowsChildrenOf(const gui::TTreeNode* parent) const { return Revealed(parent) && (parent == nullptr || Known(parent)); }
   QModelIndex UncheckedIndexOf(const gui::TTreeNode* node) const;
+  // A row whose children the view holds no rows of got its first child or
+  // lost its last one: the view learns that it has (no) children to show.
+  void ChildrenCameOrWent(const gui::TTreeNode& node);
   void Unreveal(const gui::TTreeNode& subtree);
   const QIcon* Picture(int imageIndex) const;
 
@@ -98,6 +101,8 @@ class TTreeModel final : public QAbstractItemModel {
   std::vector<const gui::TTreeNode*> refused_;
   TAnnounced announced_ = TAnnounced::Nothing;
   const gui::TTreeNode* removing_ = nullptr;
+  const gui::TTreeNode* removingFrom_ = nullptr;
+  const gui::TTreeNode* insertingInto_ = nullptr;
   // The tree's image list as last converted: its pictures, and what they came
   // from (an image list has no change notice of its own).
   mutable const gui::TImageList* picturesOf_ = nullptr;
