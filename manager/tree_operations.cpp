@@ -41,21 +41,16 @@ TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
   return namedAlike;
 }
 
-std::int32_t ExpandFrameTree(const TCVFrameParam& block) noexcept {
-  try {
-    TPVBaseFrame* frame = FindTreeFrame(block);
-    if (frame == nullptr) return -1;
-    const auto level = ParseDecimalInt32(TextOrEmpty(block.Text));
-    if (!level) {
-      NoteFailure([&] { return "the level " + QuotedOrNull(block.Text) + " is not a decimal number"; });
-      return -1;
-    }
-    ExpandToLevel(*frame, *level);
-    return 1;
-  } catch (...) {
-    NoteCurrentException();
+std::int32_t ExpandFrameTree(const TCVFrameParam& block) {
+  TPVBaseFrame* frame = FindTreeFrame(block);
+  if (frame == nullptr) return -1;
+  const auto level = ParseDecimalInt32(TextOrEmpty(block.Text));
+  if (!level) {
+    NoteFailure([&] { return "the level " + QuotedOrNull(block.Text) + " is not a decimal number"; });
     return -1;
   }
+  ExpandToLevel(*frame, *level);
+  return 1;
 }
 
 std::int32_t GetFrameTreeLevel(const TCVFrameParam& block) noexcept {

@@ -12,6 +12,7 @@
 #include "frames/untPVFrame_QueryTree.h"
 #include "frames/untPVFrame_SubjectTree.h"
 #include "tests/manager/manager_fixture.h"
+#include "tests/support/form_id.h"
 
 namespace pvtest {
 namespace {
@@ -89,7 +90,7 @@ TEST_P(OpenTreeTest, TheFirstBindingRowNamesTheModule) {
   host_.Modules().Register("REC2", PVTEST_RECORDING_MODULE);
   // Which row comes first is the database's business: ask it the same way.
   pavline::TDBResult rows;
-  Database().Connection().Query(pavline::BindingQuerySQL("12"), rows);
+  Database().Connection().Query(pavline::BindingQuerySQL(pvtest::Form("12")), rows);
   ASSERT_EQ(rows.RowCount(), 2u);
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_EQ(module_.calls.size(), 1u);
