@@ -8,6 +8,12 @@ std::string MenuQuerySQL(std::string_view typeCode) {
          QuotedStr(typeCode) + " and a.mmvisible <> 0" + " order by a.mmIndex";
 }
 
+std::string DroppedMenuRowsSQL(std::string_view typeCode) {
+  return "select a.* from CV_PVFuncAssToType as a where a.ntiTypeID = " + QuotedStr(typeCode) +
+         " and a.mmvisible <> 0 and not exists (select 1 from CV_PVFuncList as b where b.fcID = a.fcID)"
+         " order by a.mmIndex";
+}
+
 std::string ExecuteQuerySQL(std::string_view typeCode) {
   return "Select a.*, b.* from CV_PVFuncAssToType as a left join CV_PVFuncList as b on a.fcID = "
          "b.fcID where a.ntiTypeID = " +

@@ -19,6 +19,10 @@ namespace pavline {
 // Context menu of a node: the visible assignments of the type that have a
 // matching function, in menu order.
 std::string MenuQuerySQL(std::string_view typeCode);
+// The visible assignments of the type that the menu query leaves out because
+// CV_PVFuncList lists no function of theirs; only run for a host that asked
+// for diagnostics.
+std::string DroppedMenuRowsSQL(std::string_view typeCode);
 // Double-click: the type's execute assignments, with or without a function.
 std::string ExecuteQuerySQL(std::string_view typeCode);
 // The node type's row, for its display name.

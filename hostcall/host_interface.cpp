@@ -23,7 +23,11 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
     const std::string appID = TextOrEmpty(block.AppID);
     void* procedure = CVGetAppInterface(appID.empty() ? nullptr : appID.c_str(), procName, 1);
     if (procedure == nullptr) {
-      result = true;  // the host has nothing to call: not a failure
+      // The host has nothing to call: not a failure, by the contract, but
+      // whatever the module would have done (fill the tree, run the pick)
+      // does not happen.
+      result = true;
+      Notice([&] { return call() + ": the host supplies no such procedure (CVGetAppInterface answered null), so nothing was called"; });
     } else {
       const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
       const std::int32_t answer = CallWithBlock(moduleProc, block);
