@@ -66,6 +66,10 @@ class TTreeModel final : public QAbstractItemModel {
   // The tree's images changed: pictures are taken anew.
   void ImagesChanged();
 
+  // Called when a row the view shows but holds no rows of got its first child
+  // or lost its last one: whether the row has children changed.
+  void SetOnChildrenCameOrWent(std::function<void()> handler) { childrenCameOrWent_ = std::move(handler); }
+
   // A node whose expansion the component refused while the view expanded
   // it: the view must not fetch it again before it collapses it.
   void SetRefused(const gui::TTreeNode* node, bool refused);
@@ -100,6 +104,9 @@ class TTreeModel final : public QAbstractItemModel {
   std::unordered_set<const gui::TTreeNode*> revealed_;
   std::vector<const gui::TTreeNode*> refused_;
   TAnnounced announced_ = TAnnounced::Nothing;
+  int changesInFlight_ = 0;
+  const gui::TTreeNode* fetching_ = nullptr;
+  std::function<void()> childrenCameOrWent_;
   const gui::TTreeNode* removing_ = nullptr;
   const gui::TTreeNode* removingFrom_ = nullptr;
   const gui::TTreeNode* insertingInto_ = nullptr;
