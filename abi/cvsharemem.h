@@ -72,8 +72,22 @@ typedef void (*TCVDiagnosticsProc)(const char* line);
 CV_RUNTIME_API void CVSetDiagnostics(TCVDiagnosticsProc proc);
 // Whether a callback is installed: reporters skip composing lines nobody reads.
 CV_RUNTIME_API int CVDiagnosticsEnabled(void);
-// Hands `line` to the callback; does nothing while none is installed.
+// Hands `line` to the callback as a failure; does nothing while none is installed.
 CV_RUNTIME_API void CVReportDiagnostic(const char* line);
+
+// What a line tells.  A failure: a call answered its error value, and why.  A
+// notice: the call went as the contract has it, but something a host
+// developer would want to know happened on the way (a module that no host
+// supplies, so nothing filled the tree; a menu row left out).
+#define CV_DIAGNOSTIC_FAILURE 0
+#define CV_DIAGNOSTIC_NOTICE 1
+typedef void (*TCVSeverityDiagnosticsProc)(int severity, const char* line);
+// Installs a callback that hears failures and notices, each with its severity;
+// it replaces a callback installed with CVSetDiagnostics, and the other way
+// round (a callback without severities hears failures only).
+CV_RUNTIME_API void CVSetSeverityDiagnostics(TCVSeverityDiagnosticsProc proc);
+// Hands `line` with its severity to the installed callback.
+CV_RUNTIME_API void CVReportDiagnosticAt(int severity, const char* line);
 
 #ifdef __cplusplus
 }

@@ -2,16 +2,17 @@
 // over, installs the host's GUI objects, and turns every outcome into a small
 // integer: no failure ever reaches the host.
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 #include "boundary/host_environment.h"
 #include "abi/export.h"
 #include "abi/records.h"
 #include "gui/application.h"
 #include "gui/component.h"
 #include "gui/control.h"
-#include "kit/decimal_text.h"
+#include "data/form_id.h"
 #include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
 
@@ -81,18 +82,20 @@ std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operati
   return result;
 }
 
-// Opening and saving take a form ID in slot 6: only decimal digits pass, before
-// the manager or anything else is created and before any statement is sent.
+// Opening and saving take a form ID in slot 6, parsed here once: only decimal
+// digits pass, before the manager or anything else is created and before any
+// statement is sent; the manager gets the parsed ID, never the slot's text.
 std::int32_t ManagerExport(const char* name, const TCVFrameParam& block,
-                           bool (TFrameTreeManage::*operation)(const TCVFrameParam&)) {
+                           bool (TFrameTreeManage::*operation)(const TCVFrameParam&, const TFormID&)) {
   return GuardedExport(name, block, [operation](const TCVFrameParam& installed) {
-    if (!ParseFormID(TextOrEmpty(installed.Text))) {
+    const std::optional<TFormID> formID = TFormID::Parse(TextOrEmpty(installed.Text));
+    if (!formID) {
       NoteFailure([&] { return "the form ID " + QuotedOrNull(installed.Text) + " is not a decimal number"; });
       return kFailed;
     }
     TFrameTreeManage* manager = FindOrCreateManager();
     if (manager == nullptr) return kFailed;
-    return (manager->*operation)(installed) ? 0 : kFailed;
+    return (manager->*operation)(installed, *formID) ? 0 : kFailed;
   });
 }
 

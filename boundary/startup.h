@@ -3,7 +3,7 @@
 // Windows DLL entry point).
 #pragma once
 
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 
 namespace pavline {
 

@@ -8,6 +8,12 @@ std::string MenuQuerySQL(std::string_view typeCode) {
          QuotedStr(typeCode) + " and a.mmvisible <> 0" + " order by a.mmIndex";
 }
 
+std::string DroppedMenuRowsSQL(std::string_view typeCode) {
+  return "select a.* from CV_PVFuncAssToType as a where a.ntiTypeID = " + QuotedStr(typeCode) +
+         " and a.mmvisible <> 0 and not exists (select 1 from CV_PVFuncList as b where b.fcID = a.fcID)"
+         " order by a.mmIndex";
+}
+
 std::string ExecuteQuerySQL(std::string_view typeCode) {
   return "Select a.*, b.* from CV_PVFuncAssToType as a left join CV_PVFuncList as b on a.fcID = "
          "b.fcID where a.ntiTypeID = " +
@@ -25,28 +31,27 @@ std::string AuditFuncQuerySQL(std::string_view typeCode) {
          " order by fcIndex";
 }
 
-std::string BindingQuerySQL(std::string_view formIDText) {
+std::string BindingQuerySQL(const TFormID& formID) {
   std::string sql =
       "Select a.*, b.* from CV_PVFuncList as a left join CV_PVUniformIntf as b on a.fcID = "
       "b.pvuiAppfcID where b.frmID = ";
-  sql += formIDText;
+  sql += formID.Text();
   return sql;
 }
 
-std::string TreeStateQuerySQL(std::int32_t formID) {
-  return "select * from CV_PVTreeState where frmID= " + std::to_string(formID);
+std::string TreeStateQuerySQL(const TFormID& formID) {
+  return "select * from CV_PVTreeState where frmID= " + std::to_string(formID.Number());
 }
 
-std::string TreeStateDeleteSQL(std::string_view formIDText) {
+std::string TreeStateDeleteSQL(const TFormID& formID) {
   std::string sql = "Delete from CV_PVTreeState where frmID =";
-  sql += formIDText;
+  sql += formID.Text();
   return sql;
 }
 
-std::string TreeStateInsertSQL(std::string_view formIDText, std::string_view nodeKey, bool expanded,
-                               bool selected) {
+std::string TreeStateInsertSQL(const TFormID& formID, std::string_view nodeKey, bool expanded, bool selected) {
   std::string sql = "Insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) Values(";
-  sql += formIDText;
+  sql += formID.Text();
   sql += ',';
   sql += QuotedStr(nodeKey);
   sql += ',';

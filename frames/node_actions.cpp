@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/diagnostics.h"
-#include "boundary/host_interface.h"
+#include "hostcall/diagnostics.h"
+#include "hostcall/host_interface.h"
 #include "data/sqltext.h"
 #include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/diagnostics.h"
-#include "boundary/host_interface.h"
+#include "hostcall/diagnostics.h"
+#include "hostcall/host_interface.h"
 #include "data/sqltext.h"
 #include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
@@ -23,6 +23,27 @@ struct TMenuRow {
   std::string AppID;
   std::int32_t ImageIndex = -1;
 };
+
+// Rows of the type's menu configuration that the menu query leaves out because
+// their function is not listed (a separator's fcID too must name one): the
+// menu simply lacks them, so a host that asked hears of each.  Never changes
+// the menu or its outcome.
+void NoticeDroppedRows(TADOQuery& query, std::string_view typeCode) noexcept {
+  try {
+    query.OpenSQL(DroppedMenuRowsSQL(typeCode));
+    for (query.First(); !query.Eof(); query.Next()) {
+      const std::string caption = query.FieldByName("mmCaption").AsString();
+      const std::string fcID = query.FieldByName("fcID").AsString();
+      Notice([&] {
+        const std::string row = caption == kSeparatorCaption ? std::string("the separator row") : "the row " + Quoted(caption);
+        return row + " of node type " + Quoted(typeCode) + " is left out of the menu: its fcID " + Quoted(fcID) +
+               " names no function in CV_PVFuncList";
+      });
+    }
+  } catch (...) {
+    // A notice that cannot be looked up is left out; the menu stands.
+  }
+}
 
 }  // namespace
 
@@ -84,6 +105,7 @@ bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
       item->SetOnClick([this](gui::TObject* sender) { NodeMenuItemClick(sender); });
       menu.Add(item);
     }
+    if (NoticesWanted()) NoticeDroppedRows(query, SharedStringView(record->TypeID));
     return true;
   } catch (...) {
     NoteCurrentException();

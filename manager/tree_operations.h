@@ -10,15 +10,20 @@
 
 namespace pavline {
 
-// The first tree frame, among the application object's components, whose
-// parent control is the control in slot 5; without one, the first whose parent
-// has that control's (non-empty) component name, letter case significant.
-// Null when none matches or the search fails.
+// The last tree frame, among the application object's components, whose
+// parent control is `control`: where several sit in one panel, the save and
+// the tree operations all act on this one.  Null when there is none.
+TPVBaseFrame* LastFrameIn(const void* control) noexcept;
+
+// The last tree frame in the control in slot 5; without one, the first frame
+// whose parent has that control's component name, letter case significant.
+// A control without a name finds no frame by name.  Null when none matches.
 TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept;
 
-// 1 when expanded to the level in slot 6; -1 without a frame, for a level that
-// is not an integer, or on any failure.
-std::int32_t ExpandFrameTree(const TCVFrameParam& block) noexcept;
+// 1 when expanded to the level in slot 6; -1 without a frame or for a level
+// that is not an integer.  Raises what fails on the way (a lazy fill that
+// destroyed the tree), which the export answers with -1.
+std::int32_t ExpandFrameTree(const TCVFrameParam& block);
 // The tree's depth; -1 without a frame.
 std::int32_t GetFrameTreeLevel(const TCVFrameParam& block) noexcept;
 // 1 once a frame is found (its records released and nodes removed); -1 without one.

@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
-#include "kit/decimal_text.h"
 #include "kit/node_key.h"
 #include "manager/saved_tree_state.h"
+#include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
 
 namespace pavline {
@@ -47,19 +47,6 @@ class TSavepointScope {
   bool committed_ = false;
 };
 
-// The last tree frame among the application object's components whose parent
-// is the very panel object given.
-TPVBaseFrame* FrameInPanel(const void* panel) {
-  gui::TApplication* application = gui::Application();
-  TPVBaseFrame* found = nullptr;
-  for (int index = 0; index < application->ComponentCount(); ++index) {
-    auto* frame = dynamic_cast<TPVBaseFrame*>(application->Components(index));
-    if (frame != nullptr && frame->Parent() != nullptr && static_cast<const void*>(frame->Parent()) == panel)
-      found = frame;
-  }
-  return found;
-}
-
 }  // namespace
 
 bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) noexcept {
@@ -75,7 +62,7 @@ bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& quer
   }
 }
 
-void TFrameTreeManage::RestoreTreeState(std::int32_t formID, gui::TTreeView& tree) {
+void TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& tree) {
   const bool queryRan = RunSQL(true, TreeStateQuerySQL(formID), *query_);
   const TSavedTreeState saved = TSavedTreeState::Read(*query_, queryRan);
   gui::TTreeNodes& nodes = tree.Items();
@@ -99,46 +86,34 @@ void TFrameTreeManage::RestoreTreeState(std::int32_t formID, gui::TTreeView& tre
   }
 }
 
-bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block) {
-  try {
-    const std::string formID = TextOrEmpty(block.Text);
-    const auto formNumber = ParseFormID(formID);
-    if (!formNumber) {
-      NoteFailure([&] { return "the form ID " + QuotedOrNull(block.Text) + " is not a decimal number"; });
-      return false;
-    }
-    TPVBaseFrame* frame = FrameInPanel(block.Object);
-    if (frame == nullptr) {
-      NoteFailure([&] { return "no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) + ")"; });
-      return false;
-    }
-    IDBConnection* connection = query_->Connection();
-    if (connection == nullptr) {
-      NoteFailure("the host's connection library has no database connection configured");
-      return false;
-    }
-
-    // The form's rows are replaced as one unit: all new rows, or the old ones.
-    // Other hosts saving the same form wait for this unit to end: without the
-    // lock, a delete that waited for another save's delete would miss the rows
-    // that save inserted, and both sets would stay.
-    TSavepointScope scope(*connection);
-    connection->LockUntilTransactionEnds(kTreeStateLockSpace, *formNumber);
-    bool written = RunSQL(false, TreeStateDeleteSQL(formID), *query_);
-    gui::TTreeNodes& nodes = frame->TvCommon().Items();
-    const int count = nodes.Count();
-    for (int position = 0; written && position < count; ++position) {
-      const gui::TTreeNode* node = nodes.Item(position);
-      written = RunSQL(false, TreeStateInsertSQL(formID, NodeKey(*node), node->Expanded(), node->Selected()),
-                       *query_);
-    }
-    if (!written) return false;
-    scope.Commit();
-    return true;
-  } catch (...) {
-    NoteCurrentException();
+bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& formID) {
+  TPVBaseFrame* frame = LastFrameIn(block.Object);
+  if (frame == nullptr) {
+    NoteFailure([&] { return "no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) + ")"; });
     return false;
   }
+  IDBConnection* connection = query_->Connection();
+  if (connection == nullptr) {
+    NoteFailure("the host's connection library has no database connection configured");
+    return false;
+  }
+
+  // The form's rows are replaced as one unit: all new rows, or the old ones.
+  // Other hosts saving the same form wait for this unit to end: without the
+  // lock, a delete that waited for another save's delete would miss the rows
+  // that save inserted, and both sets would stay.
+  TSavepointScope scope(*connection);
+  connection->LockUntilTransactionEnds(kTreeStateLockSpace, formID.Number());
+  bool written = RunSQL(false, TreeStateDeleteSQL(formID), *query_);
+  gui::TTreeNodes& nodes = frame->TvCommon().Items();
+  const int count = nodes.Count();
+  for (int position = 0; written && position < count; ++position) {
+    const gui::TTreeNode* node = nodes.Item(position);
+    written = RunSQL(false, TreeStateInsertSQL(formID, NodeKey(*node), node->Expanded(), node->Selected()), *query_);
+  }
+  if (!written) return false;
+  scope.Commit();
+  return true;
 }
 
 }  // namespace pavline

@@ -1,15 +1,14 @@
 #include "manager/untPV_FrameTree.h"
 
-#include <stdexcept>
 #include <string>
 
-#include "boundary/diagnostics.h"
-#include "boundary/host_interface.h"
+#include "hostcall/diagnostics.h"
+#include "hostcall/host_interface.h"
 #include "data/sqltext.h"
 #include "data/untDM_PVFrame.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "gui/application.h"
-#include "kit/decimal_text.h"
+#include "manager/created_frame.h"
 #include "manager/tree_kinds.h"
 
 namespace pavline {
@@ -41,84 +40,77 @@ TFrameTreeManage::~TFrameTreeManage() {
   }
 }
 
-bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block) {
-  try {
-    TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
-    // The form ID goes into statements unquoted: only decimal text may pass,
-    // before any statement runs or any frame is created.
-    const auto formID = ParseFormID(info.Text.view());
-    if (!formID) {
-      NoteFailure([&] { return "the form ID " + QuotedOrNull(block.Text) + " is not a decimal number"; });
-      return false;
-    }
-    if (!CreateTreeFrame(info)) return false;
-    gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-    if (tree == nullptr) return false;
-    // The module's fill may destroy the panel, and the tree with it: the open
-    // then fails as for a tree that is not there.
-    const gui::TTreeNodes::TWatch filled(tree->Items(), nullptr);
-    if (!BindTreeApp(info)) return false;
-    if (!filled.TreeAlive()) return false;
-    if (!PrepareAuditFuncTree(info)) return false;
-    RestoreTreeState(*formID, *tree);
-    return true;
-  } catch (...) {
-    NoteCurrentException();
+bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block, const TFormID& formID) {
+  TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
+  // A frame this call creates goes again if the open refuses or raises; one
+  // that existed before stays, as it was.
+  TCreatedFrame created;
+  if (!CreateTreeFrame(info, formID, created)) return false;
+  gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
+  if (tree == nullptr) return false;
+  // The module's fill may destroy the panel, and the tree with it: the open
+  // then fails as for a tree that is not there.
+  const gui::TTreeNodes::TWatch filled(tree->Items(), nullptr);
+  if (!BindTreeApp(info, formID)) return false;
+  if (!filled.TreeAlive()) {
+    NoteFailure("the module's fill destroyed the tree");
     return false;
   }
+  if (!PrepareAuditFuncTree(info, formID)) return false;
+  RestoreTreeState(formID, *tree);
+  created.Keep();
+  return true;
 }
 
-bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info) {
-  try {
-    const TTreeKind* kind = FindTreeKind(SlotAsInt32(info.Value));
-    if (kind == nullptr) {
-      // Another kind has no frame of its own: the host's control in slot 5 is
-      // used as the tree, which only a live tree view may be.
-      if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return true;
-      NoteFailure([&] {
-        return "kind " + std::to_string(SlotAsInt32(info.Value)) +
-               " is none of 110, 120 and 130, and slot 5 holds no tree view to fill instead";
-      });
-      return false;
-    }
-    auto* panel = gui::LiveAs<gui::TWinControl>(info.Object);
-    if (panel == nullptr) {
-      NoteFailure("slot 5 holds no windowed control to place the tree in");
-      return false;
-    }
-
-    gui::TApplication* application = gui::Application();
-    const std::string name = FrameName(kind->NamePrefix, info.Text.view());
-    gui::TComponent* existing = application->FindComponent(name);
-    TPVBaseFrame* frame = nullptr;
-    if (existing == nullptr) {
-      frame = kind->CreateFrame(application);
-      frame->SetParent(panel);
-      frame->SetName(name);  // raises for a name that is not an identifier
-      frame->SetFormID(info.Text.str());
-    } else {
-      frame = dynamic_cast<TPVBaseFrame*>(existing);
-      if (frame == nullptr) {  // a component of the host's own under that name
-        NoteFailure([&] { return "the application's component " + Quoted(name) + " is no tree frame"; });
-        return false;
-      }
-    }
-    info.Object = &frame->TvCommon();
-    return true;
-  } catch (...) {
-    NoteCurrentException();
+bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created) {
+  const TTreeKind* kind = FindTreeKind(SlotAsInt32(info.Value));
+  if (kind == nullptr) {
+    // Another kind has no frame of its own: the host's control in slot 5 is
+    // used as the tree, which only a live tree view may be.
+    if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return true;
+    NoteFailure([&] {
+      return "kind " + std::to_string(SlotAsInt32(info.Value)) +
+             " is none of 110, 120 and 130, and slot 5 holds no tree view to fill instead";
+    });
     return false;
   }
+  auto* panel = gui::LiveAs<gui::TWinControl>(info.Object);
+  if (panel == nullptr) {
+    NoteFailure("slot 5 holds no windowed control to place the tree in");
+    return false;
+  }
+
+  gui::TApplication* application = gui::Application();
+  const std::string name = FrameName(kind->NamePrefix, formID.Text());
+  gui::TComponent* existing = application->FindComponent(name);
+  TPVBaseFrame* frame = nullptr;
+  if (existing == nullptr) {
+    frame = kind->CreateFrame(application);
+    created.Watch(frame);
+    frame->SetParent(panel);
+    frame->SetName(name);  // raises for a name that is not an identifier
+    frame->SetFormID(formID.Text());
+  } else {
+    frame = dynamic_cast<TPVBaseFrame*>(existing);
+    if (frame == nullptr) {  // a component of the host's own under that name
+      NoteFailure([&] { return "the application's component " + Quoted(name) + " is no tree frame"; });
+      return false;
+    }
+  }
+  info.Object = &frame->TvCommon();
+  return true;
 }
 
-bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info) {
+bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info, const TFormID& formID) {
   auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-  if (tree == nullptr) throw std::invalid_argument("slot 5 holds no tree view");
-  query_->OpenSQL(BindingQuerySQL(info.Text.view()));
+  if (tree == nullptr) {
+    NoteFailure("slot 5 holds no tree view to fill");
+    return false;
+  }
+  query_->OpenSQL(BindingQuerySQL(formID));
   if (query_->IsEmpty()) {
     NoteFailure([&] {
-      return "no binding row for form " + info.Text.str() +
-             " (CV_PVUniformIntf with its function in CV_PVFuncList)";
+      return "no binding row for form " + formID.Text() + " (CV_PVUniformIntf with its function in CV_PVFuncList)";
     });
     return false;
   }
@@ -133,20 +125,14 @@ bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info) {
   return CallAppFuncProc(record, kModuleProcName);
 }
 
-bool TFrameTreeManage::PrepareAuditFuncTree(TCVFrameInfo& info) {
-  try {
-    if (SlotAsInt32(info.Value) != kAuditFuncTreeKind) return true;
-    const TTreeKind* kind = FindTreeKind(kAuditFuncTreeKind);
-    auto* frame = dynamic_cast<TPVBaseFrame*>(
-        gui::Application()->FindComponent(FrameName(kind->NamePrefix, info.Text.view())));
-    auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-    AddAuditFuncBranch(frame, tree, kAuditFuncTypeCode);
-    RemoveStepNodes(tree);
-    return true;
-  } catch (...) {
-    NoteCurrentException();
-    return false;
-  }
+bool TFrameTreeManage::PrepareAuditFuncTree(TCVFrameInfo& info, const TFormID& formID) {
+  if (SlotAsInt32(info.Value) != kAuditFuncTreeKind) return true;
+  const TTreeKind* kind = FindTreeKind(kAuditFuncTreeKind);
+  auto* frame = dynamic_cast<TPVBaseFrame*>(gui::Application()->FindComponent(FrameName(kind->NamePrefix, formID.Text())));
+  auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
+  AddAuditFuncBranch(frame, tree, kAuditFuncTypeCode);
+  RemoveStepNodes(tree);
+  return true;
 }
 
 }  // namespace pavline

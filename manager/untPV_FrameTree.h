@@ -9,11 +9,13 @@
 
 #include "abi/records.h"
 #include "data/adoquery.h"
+#include "data/form_id.h"
 #include "gui/component.h"
 #include "gui/tree_view.h"
 
 namespace pavline {
 
+class TCreatedFrame;
 class TDM_PVFrame;
 
 class TFrameTreeManage : public gui::TComponent {
@@ -23,20 +25,28 @@ class TFrameTreeManage : public gui::TComponent {
   explicit TFrameTreeManage(gui::TComponent* owner);
   ~TFrameTreeManage() override;
 
-  // Opens the tree of the block's kind and form in the block's panel.  True
-  // when the frame was placed, filled and its state restored.
-  bool LoadFrame(const TCVFrameParam& block);
-  // Replaces the form's saved rows by the tree's current state, as one unit.
-  bool SaveTreeState(const TCVFrameParam& block);
+  // The manager's operations answer false for a refusal whose cause they
+  // noted (no binding row, no frame in the panel) and raise what fails on the
+  // way (a statement, a conversion); the export that called turns both into
+  // its -1.  The form ID in slot 6 comes parsed, as `formID`.
 
-  // The steps of LoadFrame, on the working copy of the block.
-  bool CreateTreeFrame(TCVFrameInfo& info);
-  bool BindTreeApp(TCVFrameInfo& info);
-  bool PrepareAuditFuncTree(TCVFrameInfo& info);
+  // Opens the tree of the block's kind and form in the block's panel.  True
+  // when the frame was placed, filled and its state restored; when it refuses
+  // or raises, a frame that this call created is gone again.
+  bool LoadFrame(const TCVFrameParam& block, const TFormID& formID);
+  // Replaces the form's saved rows by the tree's current state, as one unit.
+  bool SaveTreeState(const TCVFrameParam& block, const TFormID& formID);
+
+  // The steps of LoadFrame, on the working copy of the block.  A frame that
+  // CreateTreeFrame creates is handed to `created`, which takes it away again
+  // unless the open succeeds.
+  bool CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created);
+  bool BindTreeApp(TCVFrameInfo& info, const TFormID& formID);
+  bool PrepareAuditFuncTree(TCVFrameInfo& info, const TFormID& formID);
   // Applies the saved expanded and selected state to every node, those that
   // lazy fills add on the way included; raises when the saved rows cannot be
   // read or a lazy fill destroyed the tree.
-  void RestoreTreeState(std::int32_t formID, gui::TTreeView& tree);
+  void RestoreTreeState(const TFormID& formID, gui::TTreeView& tree);
 
   // Runs one statement on `query`: opened when `open`, executed otherwise.
   // True unless something raised.

@@ -50,7 +50,10 @@ Journal& journal() {
 }
 
 std::atomic<void*> g_widgetSet{nullptr};
+// One callback at a time: a line callback hears failures, a severity callback
+// hears everything.
 std::atomic<TCVDiagnosticsProc> g_diagnostics{nullptr};
+std::atomic<TCVSeverityDiagnosticsProc> g_severityDiagnostics{nullptr};
 
 std::atomic<int> g_hostInterfaceInits{0};
 std::atomic<int> g_hostInterfaceUninits{0};
@@ -146,13 +149,29 @@ void CVJournalClear(void) {
   journal().text.clear();
 }
 
-void CVSetDiagnostics(TCVDiagnosticsProc proc) { g_diagnostics.store(proc); }
+void CVSetDiagnostics(TCVDiagnosticsProc proc) {
+  g_severityDiagnostics.store(nullptr);
+  g_diagnostics.store(proc);
+}
 
-int CVDiagnosticsEnabled(void) { return g_diagnostics.load() != nullptr ? 1 : 0; }
+void CVSetSeverityDiagnostics(TCVSeverityDiagnosticsProc proc) {
+  g_diagnostics.store(nullptr);
+  g_severityDiagnostics.store(proc);
+}
 
-void CVReportDiagnostic(const char* line) {
+int CVDiagnosticsEnabled(void) {
+  return g_diagnostics.load() != nullptr || g_severityDiagnostics.load() != nullptr ? 1 : 0;
+}
+
+void CVReportDiagnostic(const char* line) { CVReportDiagnosticAt(CV_DIAGNOSTIC_FAILURE, line); }
+
+void CVReportDiagnosticAt(int severity, const char* line) {
   if (line == nullptr) return;
-  if (const TCVDiagnosticsProc proc = g_diagnostics.load()) proc(line);
+  if (const TCVSeverityDiagnosticsProc proc = g_severityDiagnostics.load()) {
+    proc(severity, line);
+  } else if (const TCVDiagnosticsProc plain = g_diagnostics.load(); plain != nullptr && severity == CV_DIAGNOSTIC_FAILURE) {
+    plain(line);
+  }
 }
 
 }  // extern "C"

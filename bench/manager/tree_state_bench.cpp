@@ -57,8 +57,9 @@ class TreeStateWorld {
   }
   ~TreeStateWorld() { module_.Reset(); }
 
-  bool Open() { return manager_->LoadFrame(host_.Block(110, panel_, "12")); }
-  bool Save() { return manager_->SaveTreeState(host_.Block(0, panel_, "12")); }
+  bool Open() { return manager_->LoadFrame(host_.Block(110, panel_, "12"), FormID()); }
+  bool Save() { return manager_->SaveTreeState(host_.Block(0, panel_, "12"), FormID()); }
+  static pavline::TFormID FormID() { return *pavline::TFormID::Parse("12"); }
   gui::TTreeView& Tree() {
     return dynamic_cast<pavline::TPVBaseFrame&>(*host_.Application().FindComponent("PVFrame_QueryTree12")).TvCommon();
   }
@@ -121,7 +122,7 @@ void BM_RestoreTreeState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
   TimeAfterEachReset(
-      state, [&] { world.Tree().FullCollapse(); }, [&] { world.Manager().RestoreTreeState(12, world.Tree()); });
+      state, [&] { world.Tree().FullCollapse(); }, [&] { world.Manager().RestoreTreeState(TreeStateWorld::FormID(), world.Tree()); });
 }
 
 // The floor for a save: delete plus one insert text per node, straight through
@@ -133,14 +134,14 @@ void BM_DirectInsertsInOneTransaction(benchmark::State& state) {
   gui::TTreeNodes& items = world.Tree().Items();
   for (int position = 0; position < items.Count(); ++position) {
     const gui::TTreeNode* node = items.Item(position);
-    inserts.push_back(pavline::TreeStateInsertSQL("12", pavline::NodeKey(*node), node->Expanded(), node->Selected()));
+    inserts.push_back(pavline::TreeStateInsertSQL(TreeStateWorld::FormID(), pavline::NodeKey(*node), node->Expanded(), node->Selected()));
   }
   sqlite3* db = nullptr;
   const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
   sqlite3_open(path.c_str(), &db);
   for (auto _ : state) {
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, pavline::TreeStateDeleteSQL("12").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, pavline::TreeStateDeleteSQL(TreeStateWorld::FormID()).c_str(), nullptr, nullptr, nullptr);
     for (const std::string& insert : inserts) sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
   }

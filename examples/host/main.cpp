@@ -19,6 +19,7 @@
 #include "abi/connection.h"
 #include "abi/cvplatformapi.h"
 #include "abi/cvsharemem.h"
+#include "abi/pavline_exports.h"
 #include "abi/records.h"
 #include "abi/version.h"
 #include "abi/zivivodovu.h"
@@ -59,11 +60,11 @@ void RunScript(const char* path) {
 // The five exports, found by name in the loaded library.
 struct Exports {
   explicit Exports(const host::SharedLibrary& library)
-      : load(library.Symbol<pavline::TCVFuncProc>("LoadPavline")),
-        save(library.Symbol<pavline::TCVFuncProc>("SavePavline")),
-        expand(library.Symbol<pavline::TCVFuncProc>("ExpandPavlineTree")),
-        level(library.Symbol<pavline::TCVFuncProc>("GetPavlineTreeLevel")),
-        clear(library.Symbol<pavline::TCVFuncProc>("ClearPavlineTreeNode")) {}
+      : load(library.Symbol<pavline::TPavlineExport>(pavline::kLoadPavline)),
+        save(library.Symbol<pavline::TPavlineExport>(pavline::kSavePavline)),
+        expand(library.Symbol<pavline::TPavlineExport>(pavline::kExpandPavlineTree)),
+        level(library.Symbol<pavline::TPavlineExport>(pavline::kGetPavlineTreeLevel)),
+        clear(library.Symbol<pavline::TPavlineExport>(pavline::kClearPavlineTreeNode)) {}
   pavline::TCVFuncProc load, save, expand, level, clear;
 };
 

@@ -13,6 +13,7 @@
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
 #include "host/corvane/demo.h"
+#include "host/corvane/diagnostics_output.h"
 #include "host/corvane/gui_window.h"
 #include "host/corvane/screenshots.h"
 #include "host/corvane/session.h"
@@ -156,6 +157,8 @@ int RunGui(const Options& options, int argc, char** argv) {
 
   TeeBuffer tee(std::cout, window);
   std::ostream out(&tee);
+  // Every diagnostic line shows in the log as well as on standard error.
+  DiagnosticsLog diagnosticsInLog([&window](const std::string& line) { window.AppendTranscript(line + "\n"); });
   auto finish = [&](Session&) {
     if (interactive) {
       window.statusBar()->showMessage("命令已执行完毕: 可以在树上点击、展开、右击");

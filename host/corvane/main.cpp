@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "abi/cvsharemem.h"
 #include "host/corvane/demo.h"
+#include "host/corvane/diagnostics_output.h"
 #if CORVANE_WITH_GUI
 #include "host/corvane/gui_run.h"
 #endif
@@ -18,13 +18,6 @@
 namespace {
 
 constexpr const char* kDefaultConnection = "sqlite:corvane.db";
-
-// Why a library call failed, as the runtime reports it: on standard error,
-// after what the session printed so far.
-void PrintDiagnostic(const char* line) {
-  std::cout.flush();
-  std::cerr << "corvane: diagnostics: " << line << '\n';
-}
 
 int RunScript(const corvane::Options& options) {
   corvane::Session session(corvane::ConfigFrom(options, options.connection.value_or(kDefaultConnection)),
@@ -43,7 +36,7 @@ int RunScript(const corvane::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CVSetDiagnostics(&PrintDiagnostic);
+  corvane::InstallDiagnosticsOutput();
   corvane::Options options;
   try {
     options = corvane::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

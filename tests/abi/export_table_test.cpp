@@ -12,16 +12,20 @@
 #include <utility>
 #include <vector>
 
+#include "abi/pavline_exports.h"
+
 namespace {
 
 using Export = std::pair<std::string, int>;  // name and ordinal
 
 // The entry points in the order of the Windows export table, ordinals 5 to 1.
-const std::vector<Export> kExports = {{"LoadPavline", 5},
-                                      {"SavePavline", 4},
-                                      {"ExpandPavlineTree", 3},
-                                      {"GetPavlineTreeLevel", 2},
-                                      {"ClearPavlineTreeNode", 1}};
+// The names are the SDK's own (abi/pavline_exports.h), so a host that spells
+// them from there finds what the built library exports.
+const std::vector<Export> kExports = {{pavline::kLoadPavline, 5},
+                                      {pavline::kSavePavline, 4},
+                                      {pavline::kExpandPavlineTree, 3},
+                                      {pavline::kGetPavlineTreeLevel, 2},
+                                      {pavline::kClearPavlineTreeNode, 1}};
 
 std::set<std::string> Names(const std::vector<Export>& exports) {
   std::set<std::string> names;

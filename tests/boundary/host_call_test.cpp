@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "abi/cvappinterface.h"
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 #include "tests/support/test_host.h"
 
 namespace {

@@ -190,6 +190,27 @@ TEST_F(CorvaneRun, ReportsFailedCommandsAndGoesOn) {
   }
 }
 
+// A form bound to a module that no host supplies opens with nothing in it:
+// corvane prints the library's notice, told apart from a failure.
+TEST_F(CorvaneRun, PrintsTheLibrarysNoticesApartFromFailures) {
+  const fs::path database = folder_.path() / "notices.db";
+  std::ofstream(folder_.path() / "empty.script").flush();
+  ASSERT_EQ(RunCorvane(Words("--db sqlite:notices.db --init empty.script"), folder_.path()).exitStatus, 0);
+  ASSERT_EQ(ZIVIConfigureConnection(("sqlite:" + database.string()).c_str()), 0);
+  auto* connection = static_cast<pavline::IDBConnection*>(GetBaseDBConnection());
+  connection->Execute("insert into CV_PVFuncList (fcID, fcType, fcName, fcIndex, fcImageIndex, fcValidated, fcAppID, "
+                      "fcParam) values ('F_NOWHERE', 'TREE', 'tree', 1, 0, 0, 'NOWHERE', 1)");
+  connection->Execute("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_NOWHERE', 77)");
+  ZIVIReleaseConnection();
+  std::ofstream(folder_.path() / "notices.script") << "open 110 77 pnl => 0\nopen 110 78 other => -1\n";
+  const ProcessRun run = RunCorvane(Words("--db sqlite:notices.db notices.script"), folder_.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(ContainsInOrder(run.output, {
+      R"(corvane: notice: LoadPavline notice: module "NOWHERE" (CVFuncProc, slot 6 null): the host supplies no such)",
+      "LoadPavline(kind 110, panel pnl, form \"77\") = 0",
+      "corvane: diagnostics: LoadPavline answered -1: no binding row for form 78"}));
+}
+
 TEST_F(CorvaneRun, RefusesWhatItCannotStartWith) {
   const struct {
     const char* arguments;

@@ -10,6 +10,7 @@
 #include "data/sqltext.h"
 #include "abi/zivivodovu.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/form_id.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ TEST_P(DataModuleWithConnection, HoldsTheHostsConnectionFetchedAtCreation) {
   // A query attached to it runs statements on the host's database.
   auto* query = new TADOQuery(&manager);
   query->SetConnection(module->BaseConnection());
-  query->SetSQL(pavline::TreeStateInsertSQL("12", "001", true, false));
+  query->SetSQL(pavline::TreeStateInsertSQL(pvtest::Form("12"), "001", true, false));
   query->ExecSQL();
-  query->SetSQL(pavline::TreeStateQuerySQL(12));
+  query->SetSQL(pavline::TreeStateQuerySQL(pvtest::Form("12")));
   query->Open();
   EXPECT_EQ(query->FieldByName("NodeState").AsInteger(), 1);
 
@@ -82,15 +83,15 @@ TEST(DataModuleWithoutConnection, IsCreatedAndEveryStatementFails) {
   query->SetConnection(module->BaseConnection());
   const std::string opened[] = {
       pavline::MenuQuerySQL("T"),     pavline::ExecuteQuerySQL("T"), pavline::NodeTypeQuerySQL("PV_VERO_GHSJFF"),
-      pavline::AuditFuncQuerySQL("PV_VERO_GHSJFF"), pavline::BindingQuerySQL("11"), pavline::TreeStateQuerySQL(11)};
+      pavline::AuditFuncQuerySQL("PV_VERO_GHSJFF"), pavline::BindingQuerySQL(pvtest::Form("11")), pavline::TreeStateQuerySQL(pvtest::Form("11"))};
   for (const std::string& sql : opened) {
     query->Close();
     query->SetSQL(sql);
     EXPECT_THROW(query->Open(), EDatabaseError) << sql;
     EXPECT_FALSE(query->Active());
   }
-  const std::string executed[] = {pavline::TreeStateDeleteSQL("11"),
-                                  pavline::TreeStateInsertSQL("11", "001", true, true)};
+  const std::string executed[] = {pavline::TreeStateDeleteSQL(pvtest::Form("11")),
+                                  pavline::TreeStateInsertSQL(pvtest::Form("11"), "001", true, true)};
   for (const std::string& sql : executed) {
     query->SetSQL(sql);
     EXPECT_THROW(query->ExecSQL(), EDatabaseError) << sql;

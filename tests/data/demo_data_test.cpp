@@ -7,6 +7,7 @@
 #include "data/adoquery.h"
 #include "data/sqltext.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/form_id.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_P(DemoData, BindsTheThreeDemoFormsToTheDemoModule) {
     int param;
   } forms[] = {{"11", 110}, {"12", 120}, {"13", 130}};
   for (const auto& f : forms) {
-    auto& binding = Open(pavline::BindingQuerySQL(f.form));
+    auto& binding = Open(pavline::BindingQuerySQL(pvtest::Form(f.form)));
     ASSERT_EQ(binding.RecordCount(), 1) << f.form;
     EXPECT_EQ(binding.FieldByName("fcAppID").AsString(), "DEMO");
     EXPECT_EQ(binding.FieldByName("fcParam").AsInteger(), f.param);

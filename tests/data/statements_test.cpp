@@ -9,6 +9,7 @@
 #include "data/sqltext.h"
 #include "tests/support/config_rows.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/form_id.h"
 
 namespace {
 
@@ -139,23 +140,23 @@ TEST_P(StatementTest, BindingQueryReturnsOnlyFunctionsBoundToTheForm) {
   AddFunction("TREE_C", "DEMO_TREE", "c", 3, 0, "APP_C", 130);
   Database().Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('TREE_B', 11), ('TREE_C', 12), "
                   "('TREE_GONE', 13)");
-  auto& bound = Open(pavline::BindingQuerySQL("11"));
+  auto& bound = Open(pavline::BindingQuerySQL(pvtest::Form("11")));
   ASSERT_EQ(bound.RecordCount(), 1);
   EXPECT_EQ(bound.FieldByName("fcAppID").AsString(), "APP_B");
   EXPECT_EQ(bound.FieldByName("fcParam").AsInteger(), 120);
-  EXPECT_EQ(Column(pavline::BindingQuerySQL("012"), "fcAppID"), "APP_C");
-  EXPECT_TRUE(Open(pavline::BindingQuerySQL("13")).IsEmpty());  // bound to a function that does not exist
-  EXPECT_TRUE(Open(pavline::BindingQuerySQL("99")).IsEmpty());
+  EXPECT_EQ(Column(pavline::BindingQuerySQL(pvtest::Form("012")), "fcAppID"), "APP_C");
+  EXPECT_TRUE(Open(pavline::BindingQuerySQL(pvtest::Form("13"))).IsEmpty());  // bound to a function that does not exist
+  EXPECT_TRUE(Open(pavline::BindingQuerySQL(pvtest::Form("99"))).IsEmpty());
 }
 
 // S6, S7, S8: save and restore of a form's tree state.
 TEST_P(StatementTest, TreeStateIsWrittenReadAndReplacedPerForm) {
-  Exec(pavline::TreeStateInsertSQL("13", "001", true, false));
-  Exec(pavline::TreeStateInsertSQL("12", "001", false, false));
-  Exec(pavline::TreeStateInsertSQL("12", "002003", true, true));
-  Exec(pavline::TreeStateInsertSQL("12", "002", true, false));
+  Exec(pavline::TreeStateInsertSQL(pvtest::Form("13"), "001", true, false));
+  Exec(pavline::TreeStateInsertSQL(pvtest::Form("12"), "001", false, false));
+  Exec(pavline::TreeStateInsertSQL(pvtest::Form("12"), "002003", true, true));
+  Exec(pavline::TreeStateInsertSQL(pvtest::Form("12"), "002", true, false));
 
-  auto& state = Open(pavline::TreeStateQuerySQL(12));
+  auto& state = Open(pavline::TreeStateQuerySQL(pvtest::Form("12")));
   EXPECT_EQ(state.RecordCount(), 3);
   ASSERT_TRUE(state.Locate("NodeID", "002003"));
   EXPECT_EQ(state.FieldByName("NodeState").AsInteger(), 1);
@@ -166,13 +167,13 @@ TEST_P(StatementTest, TreeStateIsWrittenReadAndReplacedPerForm) {
   EXPECT_FALSE(state.Locate("NodeID", "003"));
 
   // The delete takes the form ID as given; 012 is form 12.  Other forms stay.
-  Exec(pavline::TreeStateDeleteSQL("012"));
-  EXPECT_TRUE(Open(pavline::TreeStateQuerySQL(12)).IsEmpty());
-  EXPECT_EQ(Column(pavline::TreeStateQuerySQL(13), "NodeID"), "001");
+  Exec(pavline::TreeStateDeleteSQL(pvtest::Form("012")));
+  EXPECT_TRUE(Open(pavline::TreeStateQuerySQL(pvtest::Form("12"))).IsEmpty());
+  EXPECT_EQ(Column(pavline::TreeStateQuerySQL(pvtest::Form("13")), "NodeID"), "001");
 
   // A key with a quote is stored and found whole.
-  Exec(pavline::TreeStateInsertSQL("12", "0'1", false, true));
-  EXPECT_TRUE(Open(pavline::TreeStateQuerySQL(12)).Locate("NodeID", "0'1"));
+  Exec(pavline::TreeStateInsertSQL(pvtest::Form("12"), "0'1", false, true));
+  EXPECT_TRUE(Open(pavline::TreeStateQuerySQL(pvtest::Form("12"))).Locate("NodeID", "0'1"));
 }
 
 // A type code with a single quote is sent with the quote doubled and finds its rows.

@@ -10,6 +10,7 @@
 #include "gui/application.h"
 #include "gui/popup_menu.h"
 #include "tests/exports/exports_fixture.h"
+#include "tests/support/config_rows.h"
 
 namespace pvtest {
 namespace {
@@ -216,6 +217,81 @@ TEST_F(DiagnosticsTest, WithoutACallbackNothingIsReportedOrShown) {
   EXPECT_EQ(CVDiagnosticsEnabled(), 1);
   EXPECT_EQ(Level(panel_), -1);
   EXPECT_EQ(g_lines.size(), 1u);
+}
+
+// Notices: what went as the contract has it but would leave a host developer
+// guessing.  The results stay; a callback with severities hears them apart
+// from failures, a callback without hears failures only.
+struct SeverityLine {
+  int severity;
+  std::string line;
+  bool operator==(const SeverityLine&) const = default;
+};
+std::vector<SeverityLine> g_severityLines;
+void CollectSeverityLine(int severity, const char* line) { g_severityLines.push_back({severity, line}); }
+
+class NoticesTest : public DiagnosticsTest {
+ protected:
+  void SetUp() override {
+    DiagnosticsTest::SetUp();
+    g_severityLines.clear();
+    CVSetSeverityDiagnostics(&CollectSeverityLine);
+    ConfigureDemoTree();
+    // A row whose function is not listed, and a separator that names none.
+    InsertAssignment(*db_, {"F_GONE", "T_GROUP", "Print", 4, -1, 0, 0});
+    InsertAssignment(*db_, {"F_NONE", "T_GROUP", "-", 5, -1, 0, 0});
+    InsertFunction(*db_, {.fcID = "F_NOWHERE", .fcType = "TREE", .fcName = "t", .fcAppID = "NOWHERE", .fcParam = 1});
+    InsertBinding(*db_, "F_NOWHERE", 77);
+  }
+  void TearDown() override {
+    CVSetSeverityDiagnostics(nullptr);
+    DiagnosticsTest::TearDown();
+  }
+
+  // Right-clicks A and dismisses its menu: the captions it showed.
+  std::vector<std::string> MenuOfA() {
+    gui::TTreeView& tree = *TreeIn(panel_);
+    gui::THeadlessWidgetSet& widgets = *host_->Application().HeadlessWidgetSet();
+    widgets.SetPicker(nullptr);
+    const gui::TPoint point = RowMiddle(tree, *tree.Items().GetFirstNode());
+    tree.MouseDown(gui::mbRight, {}, point.X, point.Y);
+    return widgets.LastPopup() ? widgets.LastPopup()->Captions : std::vector<std::string>{};
+  }
+};
+
+TEST_F(NoticesTest, AModuleNoHostSuppliesAndDroppedMenuRowsAreNoticesWithTheResultsUnchanged) {
+  gui::TPanel* nowhere = NewPanel("NowherePanel");
+  EXPECT_EQ(Load(110, "77", nowhere), 0);  // nothing to call is no failure
+  EXPECT_EQ(TreeIn(nowhere)->Items().Count(), 0);
+  ASSERT_EQ(Load(110, "12", panel_), 0);
+  EXPECT_EQ(MenuOfA(), (std::vector<std::string>{"Open", "-", "Run"}));
+  EXPECT_EQ(g_severityLines,
+            (std::vector<SeverityLine>{
+                {CV_DIAGNOSTIC_NOTICE,
+                 R"(LoadPavline notice: module "NOWHERE" (CVFuncProc, slot 6 null): the host supplies no such )"
+                 R"(procedure (CVGetAppInterface answered null), so nothing was called)"},
+                {CV_DIAGNOSTIC_NOTICE,
+                 R"(context menu notice: the row "Print" of node type "T_GROUP" is left out of the menu: its fcID )"
+                 R"("F_GONE" names no function in CV_PVFuncList)"},
+                {CV_DIAGNOSTIC_NOTICE,
+                 R"(context menu notice: the separator row of node type "T_GROUP" is left out of the menu: its fcID )"
+                 R"("F_NONE" names no function in CV_PVFuncList)"},
+            }));
+  // A failure comes with its own severity.
+  g_severityLines.clear();
+  EXPECT_EQ(Load(110, "1x", panel_), -1);
+  EXPECT_EQ(g_severityLines, (std::vector<SeverityLine>{
+                                 {CV_DIAGNOSTIC_FAILURE, R"(LoadPavline answered -1: the form ID "1x" is not a decimal number)"}}));
+}
+
+TEST_F(NoticesTest, ACallbackWithoutSeveritiesHearsFailuresOnly) {
+  CVSetDiagnostics(&CollectLine);  // replaces the severity callback
+  EXPECT_EQ(Load(110, "77", NewPanel("NowherePanel")), 0);
+  ASSERT_EQ(Load(110, "12", panel_), 0);
+  EXPECT_EQ(MenuOfA(), (std::vector<std::string>{"Open", "-", "Run"}));
+  EXPECT_EQ(Load(110, "1x", panel_), -1);
+  EXPECT_EQ(g_severityLines, std::vector<SeverityLine>{});
+  EXPECT_EQ(g_lines, std::vector<std::string>{R"(LoadPavline answered -1: the form ID "1x" is not a decimal number)"});
 }
 
 }  // namespace

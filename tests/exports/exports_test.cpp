@@ -232,6 +232,65 @@ TEST_F(ExportsTest, TwoFormsWithPanelsOfOneNameEachReachTheirOwnTree) {
   delete secondForm;
 }
 
+// The host's first try names a form without a binding row; the second the
+// right one.  Its level, clear and the shared heap are those of the real tree.
+TEST_F(ExportsTest, AFailedOpenLeavesNothingBehindTheTreeOpenedNextInThePanel) {
+  ConfigureDemoTree();
+  EXPECT_EQ(Load(120, "99", panel_), -1);
+  EXPECT_EQ(panel_->ControlCount(), 0);
+  ASSERT_EQ(Load(120, "12", panel_), 0);
+  EXPECT_EQ(panel_->ControlCount(), 1);
+  EXPECT_EQ(Level(panel_), 2);
+  EXPECT_EQ(Clear(panel_), 1);
+  EXPECT_EQ(TreeIn(panel_)->Items().Count(), 0);
+  EXPECT_EQ(CVShareLiveBlocks(), heapBlocksAtStart_);
+}
+
+// Two trees opened into one panel: the save and the three tree operations
+// all act on the last frame placed there.
+TEST_F(ExportsTest, OfSeveralFramesInOnePanelSaveAndTheTreeOperationsTakeTheSameOne) {
+  ConfigureDemoTree();
+  db_->Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_TREE', 14)");
+  ASSERT_EQ(Load(110, "12", panel_), 0);
+  ASSERT_EQ(Load(120, "14", panel_), 0);
+  ASSERT_EQ(panel_->ControlCount(), 2);
+  auto* first = dynamic_cast<gui::TFrame*>(host_->Application().FindComponent("PVFrame_QueryTree12"));
+  auto* last = dynamic_cast<gui::TFrame*>(host_->Application().FindComponent("PVFrame_SubjectTree14"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(last, nullptr);
+  const auto treeOf = [](gui::TFrame* frame) {
+    for (int index = 0; index < frame->ControlCount(); ++index)
+      if (auto* tree = dynamic_cast<gui::TTreeView*>(frame->Controls(index))) return tree;
+    return static_cast<gui::TTreeView*>(nullptr);
+  };
+  EXPECT_EQ(Expand("1", panel_), 1);
+  EXPECT_EQ(Outline(*treeOf(last)), "A+ A1 A2+ A2x B+ B1 B2");
+  EXPECT_EQ(Outline(*treeOf(first)), "A A1 A2 A2x B <>");
+  EXPECT_EQ(Clear(panel_), 1);
+  EXPECT_EQ(treeOf(last)->Items().Count(), 0);
+  EXPECT_EQ(treeOf(first)->Items().Count(), 6);
+  EXPECT_EQ(Level(panel_), 0);
+  EXPECT_EQ(Save("14", panel_), 0);  // the cleared tree: no rows
+  EXPECT_EQ(db_->Count("select count(*) from CV_PVTreeState"), 0);
+  ReleaseTree(*treeOf(first));
+}
+
+// Names decide only for a named control: an unnamed one never matches the
+// unnamed panel of another tree.
+TEST_F(ExportsTest, AControlWithoutANameFindsNoFrameByName) {
+  ConfigureDemoTree();
+  auto* unnamedPanel = new gui::TPanel(form_);
+  unnamedPanel->SetParent(form_);
+  unnamedPanel->SetBounds(0, 0, 300, 500);
+  ASSERT_EQ(Load(110, "12", unnamedPanel), 0);
+  EXPECT_EQ(Level(unnamedPanel), 2);  // the very control finds its frame
+  auto* otherUnnamed = new gui::TPanel(form_);
+  EXPECT_EQ(Level(otherUnnamed), -1);
+  EXPECT_EQ(Expand("1", otherUnnamed), -1);
+  EXPECT_EQ(Clear(otherUnnamed), -1);
+  EXPECT_EQ(TreeIn(unnamedPanel)->Items().Count(), 6);
+}
+
 TEST_F(ExportsTest, AFormIDWithASignIsRefusedBeforeAnythingIsCreated) {
   ConfigureDemoTree();
   for (const char* formID : {"-12", "+12", "-0"}) {

@@ -1,5 +1,7 @@
 #include "tests/manager/manager_fixture.h"
 
+#include <exception>
+
 #include "gui/application.h"
 #include "tests/support/config_rows.h"
 
@@ -40,12 +42,29 @@ pavline::TCVFrameParam ManagerTest::OpenBlock(int kind, const char* formID, gui:
   return host_.Block(kind, panel != nullptr ? panel : panel_, formID);
 }
 
+// As the exports call the manager: the form ID parsed first, and whatever the
+// manager raises a failure.
+template <class Operation>
+bool AsTheExportCalls(const char* formID, Operation operation) {
+  const auto parsed = pavline::TFormID::Parse(pavline::TextOrEmpty(formID));
+  if (!parsed) return false;
+  try {
+    return operation(*parsed);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool ManagerTest::Open(int kind, const char* formID, gui::TWinControl* panel) {
-  return manager_->LoadFrame(OpenBlock(kind, formID, panel));
+  return AsTheExportCalls(formID, [&](const pavline::TFormID& parsed) {
+    return manager_->LoadFrame(OpenBlock(kind, formID, panel), parsed);
+  });
 }
 
 bool ManagerTest::Save(const char* formID, gui::TWinControl* panel) {
-  return manager_->SaveTreeState(host_.Block(0, panel != nullptr ? panel : panel_, formID));
+  return AsTheExportCalls(formID, [&](const pavline::TFormID& parsed) {
+    return manager_->SaveTreeState(host_.Block(0, panel != nullptr ? panel : panel_, formID), parsed);
+  });
 }
 
 pavline::TPVBaseFrame* ManagerTest::Frame(const std::string& name) const {

@@ -1,13 +1,18 @@
 // Opening a tree: frame created or reused, bound to its module, filled,
 // extended for the audit-function kind.
+#include <functional>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "data/sqltext.h"
+#include "abi/cvsharemem.h"
 #include "abi/zivivodovu.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "frames/untPVFrame_SubjectTree.h"
 #include "tests/manager/manager_fixture.h"
+#include "tests/support/form_id.h"
 
 namespace pvtest {
 namespace {
@@ -85,7 +90,7 @@ TEST_P(OpenTreeTest, TheFirstBindingRowNamesTheModule) {
   host_.Modules().Register("REC2", PVTEST_RECORDING_MODULE);
   // Which row comes first is the database's business: ask it the same way.
   pavline::TDBResult rows;
-  Database().Connection().Query(pavline::BindingQuerySQL("12"), rows);
+  Database().Connection().Query(pavline::BindingQuerySQL(pvtest::Form("12")), rows);
   ASSERT_EQ(rows.RowCount(), 2u);
   ASSERT_TRUE(Open(110, "12"));
   ASSERT_EQ(module_.calls.size(), 1u);
@@ -95,24 +100,77 @@ TEST_P(OpenTreeTest, TheFirstBindingRowNamesTheModule) {
   EXPECT_EQ(module_.calls[0].appID, rows.Cell(0, appColumn).text);
 }
 
-TEST_P(OpenTreeTest, NoBindingRowFailsAfterPlacingTheFrame) {
+TEST_P(OpenTreeTest, NoBindingRowFailsWithoutCallingAModule) {
   ModuleFills(kSmallTree);
   EXPECT_FALSE(Open(110, "12"));
-  pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree12");
-  ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(frame->Parent(), panel_);
-  EXPECT_EQ(frame->TvCommon().Items().Count(), 0);
   EXPECT_TRUE(module_.calls.empty());
 }
 
 TEST_P(OpenTreeTest, FailingModuleFailsTheOpenAfterTheHintIsSet) {
   BindForm(12);
+  std::vector<std::string> hintsDuringTheFill;
+  module_.onCall = [&](const RecordedCall& call) {
+    if (auto* tree = gui::LiveAs<gui::TTreeView>(call.object)) hintsDuringTheFill.push_back(tree->Hint());
+  };
   for (bool throws : {false, true}) {
     module_.result = 0;
     module_.throwOnCall = throws;
     EXPECT_FALSE(Open(110, "12"));
-    EXPECT_EQ(Frame("PVFrame_QueryTree12")->TvCommon().Hint(), "REC");
   }
+  EXPECT_EQ(hintsDuringTheFill, (std::vector<std::string>{"REC", "REC"}));
+}
+
+// A failed open takes away the frame it created, with the records of what the
+// module added: nothing stays in the panel to stand beside the tree opened
+// there next.  A frame that existed before the failed open stays.
+TEST_P(OpenTreeTest, AFailedOpenTakesAwayTheFrameItCreated) {
+  struct FailureCase {
+    const char* formID;
+    const char* name;
+    std::function<void()> arrange;
+  };
+  // Each case its own form; the last one leaves the database without saved state.
+  const FailureCase cases[] = {
+      {"21", "no binding row", [] {}},
+      {"22", "the module answers 0 after filling",
+       [this] {
+         BindForm(22, "REC", 77, "F_22");
+         module_.result = 0;
+       }},
+      {"23", "the module raises after filling",
+       [this] {
+         BindForm(23, "REC", 77, "F_23");
+         module_.throwOnCall = true;
+       }},
+      {"24", "the saved state cannot be read",
+       [this] {
+         BindForm(24, "REC", 77, "F_24");
+         Database().Exec("drop table CV_PVTreeState");
+       }},
+  };
+  for (const FailureCase& failure : cases) {
+    SCOPED_TRACE(failure.name);
+    module_.Reset();
+    module_.onCall = FillFromPlan(&fill_);
+    ModuleFills(kSmallTree);
+    const size_t heapBlocks = CVShareLiveBlocks();
+    failure.arrange();
+    EXPECT_FALSE(Open(110, failure.formID));
+    EXPECT_EQ(panel_->ControlCount(), 0);
+    EXPECT_EQ(Frame(std::string("PVFrame_QueryTree") + failure.formID), nullptr);
+    EXPECT_EQ(CVShareLiveBlocks(), heapBlocks);
+  }
+}
+
+TEST_P(OpenTreeTest, AFailedOpenKeepsAFrameThatExistedBefore) {
+  BindForm(12);
+  ModuleFills(kSmallTree);
+  ASSERT_TRUE(Open(110, "12"));
+  pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree12");
+  module_.result = 0;
+  EXPECT_FALSE(Open(110, "12"));
+  EXPECT_EQ(Frame("PVFrame_QueryTree12"), frame);
+  EXPECT_EQ(frame->Parent(), panel_);
 }
 
 TEST_P(OpenTreeTest, ModuleTheHostCannotFindCountsAsFilled) {
@@ -203,9 +261,8 @@ TEST_P(OpenTreeTest, WithoutAHostConnectionEveryStatementFailsQuietly) {
   manager_ = new pavline::TFrameTreeManage(&host_.Application());
   EXPECT_EQ(manager_->Query().Connection(), nullptr);
   EXPECT_FALSE(Open(110, "12"));
-  pavline::TPVBaseFrame* frame = Frame("PVFrame_QueryTree12");
-  ASSERT_NE(frame, nullptr);  // created and placed before the binding query failed
-  EXPECT_EQ(frame->Parent(), panel_);
+  EXPECT_EQ(Frame("PVFrame_QueryTree12"), nullptr);  // placed, then taken away with the failed open
+  EXPECT_EQ(panel_->ControlCount(), 0);
   EXPECT_FALSE(Save("12"));
   EXPECT_TRUE(module_.calls.empty());
 }

@@ -336,6 +336,10 @@ class TreeStateOnSQLite : public TreeStateWithTree {};
 TEST_P(TreeStateOnSQLite, UnreadableSavedValueFailsTheOpen) {
   SaveRow(Database(), 12, "001", "1", "0");
   SaveRow(Database(), 12, "003", "'often'", "0");
+  // A frame there before the failed open stays, with what the open did to it.
+  ModuleFills({});
+  ASSERT_TRUE(Open(110, "12"));  // no node to look up
+  ModuleFills(kLazyTree);
   EXPECT_FALSE(Open(110, "12"));
   // Nodes before the unreadable row were restored.
   EXPECT_EQ(Outline(Tree()), "A+ A1 A2 B <> C C1 C2 C3");

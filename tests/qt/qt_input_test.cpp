@@ -3,8 +3,10 @@
 // before the view shows the node's rows, and a refusal keeps it closed; mouse
 // presses and double-clicks arrive with the point in the tree view's own
 // coordinates.
+#include <QImage>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "tests/qt/qt_fixture.h"
@@ -36,6 +38,7 @@ class QtInputTest : public ::testing::Test {
       }
       if (node->getFirstChild() != nullptr && node->getFirstChild()->Text().empty()) {
         node->getFirstChild()->Delete();
+        if (emptyFill_) return;  // the module found nothing to add
         for (const char* caption : {"L1", "L2", "L3"}) tree_->Items().AddChild(node, caption);
       }
     });
@@ -64,6 +67,7 @@ class QtInputTest : public ::testing::Test {
   QTreeView* view_ = nullptr;
   int expandings_ = 0;
   bool refuse_ = false;
+  bool emptyFill_ = false;
   int rowsWhenShown_ = -1;
 };
 
@@ -136,6 +140,48 @@ TEST_F(QtInputTest, ARefusedExpansionLeavesTheNodeClosedWhicheverWayItWasOpened)
   view_->expand(LazyIndex());
   EXPECT_EQ(expandings_, 1);
   EXPECT_TRUE(lazy_->Expanded());
+}
+
+// What the view draws in the branch column of a row: the pixels that differ
+// from the view's background.  An expander draws some, a leaf none.
+int BranchInk(QTreeView& view, const QModelIndex& index) {
+  const QImage picture = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect row = view.visualRect(index);
+  const QRgb background = view.palette().color(QPalette::Base).rgb();
+  int ink = 0;
+  for (int y = std::max(0, row.top()); y <= std::min(picture.height() - 1, row.bottom()); ++y)
+    for (int x = std::max(0, row.x() - view.indentation()); x < row.x(); ++x)
+      ink += picture.pixel(x, y) != background ? 1 : 0;
+  return ink;
+}
+
+// A lazy fill that takes the placeholder and adds nothing: the node has no
+// children any more, so its row shows no expander, whether the user's click
+// or the component's own expansion (an expand to a level) asked for the fill.
+TEST_F(QtInputTest, AFillThatLeavesANodeWithoutChildrenTakesItsExpanderAway) {
+  const std::vector<Path> paths{
+      kPaths[0],
+      {"the component expands it", [this](QTreeView&, const QModelIndex&) { lazy_->SetExpanded(true); }}};
+  emptyFill_ = true;
+  const QModelIndex leaf = view_->model()->index(0, 0);
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    if (!lazy_->HasChildren()) tree_->Items().AddChild(lazy_, "");  // a placeholder again
+    SettleQt();
+    ASSERT_GT(BranchInk(*view_, LazyIndex()), BranchInk(*view_, leaf));
+    expandings_ = 0;
+
+    path.open(*view_, LazyIndex());
+    SettleQt();
+    EXPECT_EQ(expandings_, 1);
+    EXPECT_FALSE(lazy_->HasChildren());
+    EXPECT_FALSE(view_->model()->hasChildren(LazyIndex()));
+    view_->selectionModel()->clear();
+    QTest::mouseMove(view_->viewport(), {view_->viewport()->width() - 1, view_->viewport()->height() - 1});
+    SettleQt();
+    EXPECT_EQ(BranchInk(*view_, LazyIndex()), BranchInk(*view_, leaf));
+    EXPECT_EQ(ViewRows(*view_, nullptr), ComponentRows(*tree_));
+  }
 }
 
 TEST_F(QtInputTest, CollapsingInTheViewAsksOnCollapsingAndARefusalKeepsItOpen) {

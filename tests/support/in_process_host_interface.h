@@ -5,7 +5,7 @@
 #pragma once
 
 #include "abi/cvappinterface.h"
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 
 namespace pvtest {
 

@@ -11,6 +11,16 @@ TTreeModel::TTreeModel(gui::TTreeView& tree, TFetch fetch, QObject* parent)
     : QAbstractItemModel(parent), tree_(&tree), fetch_(std::move(fetch)) {
   for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext())
     if (node->Expanded()) revealed_.insert(node);
+  // Whether an announced change is under way: from its begin until every
+  // receiver has heard of its end the rows are in flux, and nothing may be
+  // fetched (a fetch runs the component's expansion, a change of its own, and
+  // a receiver such as Qt's model checker may fetch from its handler).  The
+  // begin counts here, before any receiver hears it; the end after end*().
+  const auto begins = [this] { ++changesInFlight_; };
+  connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, begins);
+  connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, begins);
+  connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, begins);
+  connect(this, &QAbstractItemModel::modelAboutToBeReset, this, begins);
 }
 
 void TTreeModel::Detach() {
@@ -22,6 +32,7 @@ void TTreeModel::Detach() {
   pictures_.clear();
   picturesOf_ = nullptr;
   endResetModel();
+  --changesInFlight_;
 }
 
 gui::TTreeNode* TTreeModel::NodeOf(const QModelIndex& index) {
@@ -54,6 +65,7 @@ bool TTreeModel::Reveal(gui::TTreeNode& node) {
   beginInsertRows(UncheckedIndexOf(&node), 0, node.Count() - 1);
   revealed_.insert(&node);
   endInsertRows();
+  --changesInFlight_;
   return true;
 }
 
@@ -65,6 +77,7 @@ void TTreeModel::Conceal(gui::TTreeNode& node) {
   beginRemoveRows(UncheckedIndexOf(&node), 0, node.Count() - 1);
   Unreveal(node);
   endRemoveRows();
+  --changesInFlight_;
 }
 
 void TTreeModel::Unreveal(const gui::TTreeNode& subtree) {
@@ -82,17 +95,37 @@ void TTreeModel::Unreveal(const gui::TTreeNode& subtree) {
 // ---- Mirror calls ------------------------------------------------------------------------
 
 void TTreeModel::Inserting(gui::TTreeNode* parent, int index) {
+  insertingInto_ = parent;
   announced_ = ShowsChildrenOf(parent) ? TAnnounced::Insert : TAnnounced::Nothing;
   if (announced_ == TAnnounced::Insert) beginInsertRows(UncheckedIndexOf(parent), index, index);
 }
 
 void TTreeModel::Inserted() {
-  if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Insert) endInsertRows();
+  if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Insert) {
+    endInsertRows();
+    --changesInFlight_;
+  }
+  // A row without children gets its first one out of the view's sight: it
+  // has children to show now.
+  const gui::TTreeNode* parent = std::exchange(insertingInto_, nullptr);
+  if (parent != nullptr && parent->Count() == 1) ChildrenCameOrWent(*parent);
+}
+
+void TTreeModel::ChildrenCameOrWent(const gui::TTreeNode& node) {
+  // Only a row whose children the view does not hold: for the others the
+  // inserts and removals told it.  A node the view is fetching is not told
+  // either: it shows its new rows next, or, left without children, its
+  // refused expansion closes it.
+  if (tree_ == nullptr || &node == fetching_ || Revealed(&node) || !Known(&node)) return;
+  // No model signal says that a row's children came or went without rows of
+  // them being shown: the view, which caches it, lays its rows out anew.
+  if (childrenCameOrWent_) childrenCameOrWent_();
 }
 
 void TTreeModel::Removing(gui::TTreeNode& node) {
   refused_.clear();
   removing_ = &node;
+  removingFrom_ = node.Parent();
   announced_ = ShowsChildrenOf(node.Parent()) ? TAnnounced::Remove : TAnnounced::Nothing;
   if (announced_ == TAnnounced::Remove) {
     const int row = node.Index();
@@ -103,7 +136,15 @@ void TTreeModel::Removing(gui::TTreeNode& node) {
 void TTreeModel::Removed() {
   // The nodes are still there, out of the tree: their marks go before they do.
   if (removing_ != nullptr) Unreveal(*std::exchange(removing_, nullptr));
-  if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Remove) endRemoveRows();
+  if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Remove) {
+    endRemoveRows();
+    --changesInFlight_;
+  }
+  // A row whose children the view never held loses the last of them (a lazy
+  // fill took the placeholder and added nothing): no removal reached the
+  // view, which would still draw an expander for it.
+  const gui::TTreeNode* parent = std::exchange(removingFrom_, nullptr);
+  if (parent != nullptr && parent->Count() == 0) ChildrenCameOrWent(*parent);
 }
 
 void TTreeModel::Moving(gui::TTreeNode& node, gui::TTreeNode* newParent, int index) {
@@ -125,9 +166,11 @@ bool TTreeModel::Moved() {
   switch (std::exchange(announced_, TAnnounced::Nothing)) {
     case TAnnounced::Move:
       endMoveRows();
+      --changesInFlight_;
       return false;
     case TAnnounced::Reset:
       endResetModel();
+      --changesInFlight_;
       return true;
     default:
       return false;
@@ -146,20 +189,33 @@ void TTreeModel::Reset() {
       if (node->Expanded()) revealed_.insert(node);
   }
   endResetModel();
+  --changesInFlight_;
 }
 
 void TTreeModel::NodeChanged(gui::TTreeNode& node, const QList<int>& roles) {
   const QModelIndex index = IndexOf(&node);
-  if (index.isValid()) emit dataChanged(index, index, roles);
+  if (!index.isValid()) return;
+  ++changesInFlight_;
+  emit dataChanged(index, index, roles);
+  --changesInFlight_;
 }
 
 void TTreeModel::ImagesChanged() {
   picturesOf_ = nullptr;
   pictureCount_ = -1;
   if (tree_ == nullptr || tree_->Items().Count() == 0) return;
-  // Every row may show another picture now.
-  emit layoutAboutToBeChanged();
-  emit layoutChanged();
+  // Every shown row may show another picture now: its decoration changed,
+  // nothing of the rows' order or number.  One notice per run of siblings.
+  const QList<int> roles{Qt::DecorationRole};
+  ++changesInFlight_;
+  const gui::TTreeNodes& items = tree_->Items();
+  emit dataChanged(UncheckedIndexOf(items.TopLvlItems(0)), UncheckedIndexOf(items.TopLvlItems(items.TopLvlCount() - 1)),
+                   roles);
+  for (const gui::TTreeNode* node : revealed_) {
+    if (node->Count() == 0 || !Known(node)) continue;
+    emit dataChanged(UncheckedIndexOf(node->Item(0)), UncheckedIndexOf(node->Item(node->Count() - 1)), roles);
+  }
+  --changesInFlight_;
 }
 
 void TTreeModel::SetRefused(const gui::TTreeNode* node, bool refused) {
@@ -224,13 +280,16 @@ Qt::ItemFlags TTreeModel::flags(const QModelIndex& index) const {
 
 bool TTreeModel::canFetchMore(const QModelIndex& parent) const {
   const gui::TTreeNode* node = NodeOf(parent);
-  return node != nullptr && tree_ != nullptr && node->HasChildren() && !node->Expanded() &&
+  return changesInFlight_ == 0 && node != nullptr && tree_ != nullptr && node->HasChildren() && !node->Expanded() &&
          std::find(refused_.begin(), refused_.end(), node) == refused_.end();
 }
 
 void TTreeModel::fetchMore(const QModelIndex& parent) {
   gui::TTreeNode* node = NodeOf(parent);
-  if (node != nullptr && tree_ != nullptr && fetch_) fetch_(*node);
+  if (changesInFlight_ != 0 || node == nullptr || tree_ == nullptr || !fetch_) return;
+  const gui::TTreeNode* outer = std::exchange(fetching_, node);
+  fetch_(*node);
+  fetching_ = outer;
 }
 
 const QIcon* TTreeModel::Picture(int imageIndex) const {

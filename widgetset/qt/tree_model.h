@@ -66,6 +66,10 @@ class TTreeModel final : public QAbstractItemModel {
   // The tree's images changed: pictures are taken anew.
   void ImagesChanged();
 
+  // Called when a row the view shows but holds no rows of got its first child
+  // or lost its last one: whether the row has children changed.
+  void SetOnChildrenCameOrWent(std::function<void()> handler) { childrenCameOrWent_ = std::move(handler); }
+
   // A node whose expansion the component refused while the view expanded
   // it: the view must not fetch it again before it collapses it.
   void SetRefused(const gui::TTreeNode* node, bool refused);
@@ -89,6 +93,9 @@ class TTreeModel final : public QAbstractItemModel {
   // Whether the view holds the children of `parent` (null: the top level) as rows.
   bool ShowsChildrenOf(const gui::TTreeNode* parent) const { return Revealed(parent) && (parent == nullptr || Known(parent)); }
   QModelIndex UncheckedIndexOf(const gui::TTreeNode* node) const;
+  // A row whose children the view holds no rows of got its first child or
+  // lost its last one: the view learns that it has (no) children to show.
+  void ChildrenCameOrWent(const gui::TTreeNode& node);
   void Unreveal(const gui::TTreeNode& subtree);
   const QIcon* Picture(int imageIndex) const;
 
@@ -97,7 +104,12 @@ class TTreeModel final : public QAbstractItemModel {
   std::unordered_set<const gui::TTreeNode*> revealed_;
   std::vector<const gui::TTreeNode*> refused_;
   TAnnounced announced_ = TAnnounced::Nothing;
+  int changesInFlight_ = 0;
+  const gui::TTreeNode* fetching_ = nullptr;
+  std::function<void()> childrenCameOrWent_;
   const gui::TTreeNode* removing_ = nullptr;
+  const gui::TTreeNode* removingFrom_ = nullptr;
+  const gui::TTreeNode* insertingInto_ = nullptr;
   // The tree's image list as last converted: its pictures, and what they came
   // from (an image list has no change notice of its own).
   mutable const gui::TImageList* picturesOf_ = nullptr;

@@ -64,6 +64,8 @@ TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent)
   // The component layer opens menus from its own mouse-down events.
   setContextMenuPolicy(Qt::PreventContextMenu);
   setModel(model_);
+  // The view caches whether a row has children when it lays the row out.
+  model_->SetOnChildrenCameOrWent([this] { scheduleDelayedItemsLayout(); });
   header()->setStretchLastSection(true);
   connect(this, &QTreeView::expanded, this, &TTreePresenter::OnExpanded);
   connect(this, &QTreeView::collapsed, this, &TTreePresenter::OnCollapsed);

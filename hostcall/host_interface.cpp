@@ -1,9 +1,9 @@
-#include "boundary/host_interface.h"
+#include "hostcall/host_interface.h"
 
 #include <string>
 
 #include "abi/cvsharemem.h"
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 
 namespace pavline {
 
@@ -36,7 +36,11 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
     const TCVGetAppInterfaceProc lookup = g_hostPlatform.appInterface;
     void* procedure = lookup != nullptr ? lookup(appID.empty() ? nullptr : appID.c_str(), procName, 1) : nullptr;
     if (procedure == nullptr) {
-      result = true;  // the host has nothing to call: not a failure
+      // The host has nothing to call: not a failure, by the contract, but
+      // whatever the module would have done (fill the tree, run the pick)
+      // does not happen.
+      result = true;
+      Notice([&] { return call() + ": the host supplies no such procedure (CVGetAppInterface answered null), so nothing was called"; });
     } else {
       const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
       const std::int32_t answer = CallWithBlock(moduleProc, block);

@@ -1,4 +1,4 @@
-#include "boundary/diagnostics.h"
+#include "hostcall/diagnostics.h"
 
 #include <cstdio>
 #include <exception>
@@ -25,6 +25,22 @@ TDiagnosticScope::~TDiagnosticScope() {
   if (active_) t_currentScope = enclosing_;
 }
 
+namespace {
+
+// One line a report: a text of several lines (a database message with its
+// statement) has its line breaks turned into "; ".
+void AppendOnOneLine(std::string& line, std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    if (text[at] == '\n' || text[at] == '\r')
+      line.append("; ");
+    else
+      line.push_back(text[at]);
+  }
+}
+
+}  // namespace
+
 void TDiagnosticScope::ReportFailure(std::string_view outcome) noexcept {
   if (!active_ || reported_) return;
   reported_ = true;
@@ -32,18 +48,24 @@ void TDiagnosticScope::ReportFailure(std::string_view outcome) noexcept {
     std::string line(operation_);
     line.append(" ").append(outcome).append(": ");
     if (cause_.empty()) line.append("no cause was noted");
-    // One line a report: a cause of several lines (a database message with
-    // its statement) has its line breaks turned into "; ".
-    for (std::size_t at = 0; at < cause_.size(); ++at) {
-      if (cause_[at] == '\r' && at + 1 < cause_.size() && cause_[at + 1] == '\n') continue;
-      if (cause_[at] == '\n' || cause_[at] == '\r')
-        line.append("; ");
-      else
-        line.push_back(cause_[at]);
-    }
-    CVReportDiagnostic(line.c_str());
+    AppendOnOneLine(line, cause_);
+    CVReportDiagnosticAt(CV_DIAGNOSTIC_FAILURE, line.c_str());
   } catch (...) {
     // Without memory for the line the report is lost; the failure itself stands.
+  }
+}
+
+bool NoticesWanted() noexcept { return t_currentScope != nullptr; }
+
+void Notice(std::string_view text) noexcept {
+  if (!NoticesWanted()) return;
+  try {
+    std::string line(t_currentScope->operation_);
+    line.append(" notice: ");
+    AppendOnOneLine(line, text);
+    CVReportDiagnosticAt(CV_DIAGNOSTIC_NOTICE, line.c_str());
+  } catch (...) {
+    // Without memory for the line the notice is lost; nothing else changes.
   }
 }
 

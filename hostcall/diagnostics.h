@@ -8,6 +8,11 @@
 // a number, the pointer that is not live, the missing binding row, the
 // module's answer, the database's error text); the callers that fail in turn
 // add nothing.  While no callback is installed no text is composed at all.
+//
+// A notice is told apart from a failure by its severity: the call it concerns
+// goes on and answers as the contract has it, but something happened on the
+// way that leaves a host developer guessing otherwise (a module that no host
+// supplies, a context-menu row left out).  Notices are reported at once.
 #pragma once
 
 #include <concepts>
@@ -33,6 +38,8 @@ class TDiagnosticScope {
  private:
   friend void NoteFailure(std::string_view cause) noexcept;
   friend bool DiagnosticsWanted() noexcept;
+  friend bool NoticesWanted() noexcept;
+  friend void Notice(std::string_view text) noexcept;
 
   const char* operation_;
   TDiagnosticScope* enclosing_ = nullptr;
@@ -57,6 +64,24 @@ void NoteFailure(Compose compose) noexcept {
     NoteFailure(std::string_view(compose()));
   } catch (...) {
     // A cause that cannot be composed is left out; the failure itself stands.
+  }
+}
+
+// Whether a notice reported now would reach the host.
+bool NoticesWanted() noexcept;
+
+// Reports "<operation> notice: <text>" with the notice severity, at once.
+void Notice(std::string_view text) noexcept;
+
+// The same, composing the text only when it would be reported.
+template <class Compose>
+  requires std::invocable<Compose&>
+void Notice(Compose compose) noexcept {
+  if (!NoticesWanted()) return;
+  try {
+    Notice(std::string_view(compose()));
+  } catch (...) {
+    // A notice that cannot be composed is left out.
   }
 }
 
