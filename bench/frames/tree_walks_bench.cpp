@@ -1,9 +1,13 @@
-// The tree walks of a frame: each should grow linearly with the node count.
+// The tree walks of a frame on 1,000 to 1,000,000 nodes: each should grow
+// linearly with the node count.  Each also reports what the frame's tree holds
+// per node, records and their shared strings included (rss_B/node,
+// heap_B/node).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "abi/records.h"
+#include "bench/support/memory_figures.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "gui/application.h"
@@ -51,6 +55,16 @@ class World {
   pavline::TPVBaseFrame* frame_;  // owned by application_
 };
 
+// The memory a filled frame tree of the benchmark's size holds, measured on a
+// frame of its own.
+void ReportTreeMemory(benchmark::State& state, bool steps = false) {
+  World world;
+  const auto count = static_cast<int>(state.range(0));
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(count), [&] { FillTree(world.Tree(), count, steps); },
+      [&] { pavline::ClearNodes(world.Frame()); });
+}
+
 void BM_ExpandToLevel(benchmark::State& state) {
   World world;
   FillTree(world.Tree(), static_cast<int>(state.range(0)), false);
@@ -61,6 +75,7 @@ void BM_ExpandToLevel(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
+  ReportTreeMemory(state);
 }
 
 void BM_GetMaxLevel(benchmark::State& state) {
@@ -69,6 +84,7 @@ void BM_GetMaxLevel(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pavline::GetMaxLevel(world.Frame()));
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
+  ReportTreeMemory(state);
 }
 
 void BM_ClearNodes(benchmark::State& state) {
@@ -80,6 +96,7 @@ void BM_ClearNodes(benchmark::State& state) {
     benchmark::DoNotOptimize(pavline::ClearNodes(world.Frame()));
   }
   state.SetComplexityN(state.range(0));
+  ReportTreeMemory(state);
 }
 
 void BM_RemoveStepNodes(benchmark::State& state) {
@@ -93,6 +110,7 @@ void BM_RemoveStepNodes(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
+  ReportTreeMemory(state);
 }
 
 // One long list of top-level nodes, every third a step node.
@@ -110,9 +128,10 @@ void BM_RemoveStepNodesFlat(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
+  ReportTreeMemory(state);
 }
 
-#define TREE_SIZES RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN)
+#define TREE_SIZES RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN)
 BENCHMARK(BM_ExpandToLevel)->TREE_SIZES;
 BENCHMARK(BM_GetMaxLevel)->TREE_SIZES;
 BENCHMARK(BM_ClearNodes)->TREE_SIZES;

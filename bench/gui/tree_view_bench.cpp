@@ -1,13 +1,17 @@
-// Growth of the tree operations the library relies on, for 1,000, 10,000 and
-// 100,000 nodes in three shapes: flat (all top-level), deep (one chain) and
-// mixed (eight children a node, filled breadth first).  Each should grow
-// linearly: the time at 100k about ten times the time at 10k.
+// Growth of the tree operations the library relies on, for 1,000 to 1,000,000
+// nodes in three shapes: flat (all top-level), deep (one chain) and mixed
+// (eight children a node, filled breadth first).  Each should grow linearly:
+// the time at 1M about ten times the time at 100k.  Every benchmark also
+// reports what a tree of its shape and size holds, per node: resident memory
+// and heap bytes (rss_B/node, heap_B/node).
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/memory_figures.h"
 #include "gui/tree_view.h"
 
 namespace {
@@ -44,9 +48,16 @@ void Build(TTreeNodes& nodes, Shape shape, int count) {
   }
 }
 
+// The counters every benchmark reports, the memory a tree of the benchmark's
+// shape and size holds among them (measured on a tree of its own).
 void SetUpCounters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(1));
   state.SetComplexityN(state.range(1));
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  auto tree = std::make_unique<TTreeView>(nullptr);
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(count), [&] { Build(tree->Items(), shape, count); }, [&] { tree.reset(); });
 }
 
 // Adding n nodes.
@@ -162,7 +173,7 @@ void BM_Clear(benchmark::State& state) {
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"shape", "nodes"});
   for (int shape : {kFlat, kDeep, kMixed}) {
-    for (int nodes : {1000, 10000, 100000}) bench->Args({shape, nodes});
+    for (int nodes : {1000, 10000, 100000, 1000000}) bench->Args({shape, nodes});
   }
   bench->Unit(benchmark::kMicrosecond);
 }
