@@ -56,7 +56,10 @@ class World {
 };
 
 // The memory a filled frame tree of the benchmark's size holds, measured on a
-// frame of its own.
+// frame of its own before the benchmark runs.  Freed nodes, records and
+// strings stay with the process for the next tree, so the figure is the
+// tree's own only in a process that runs this one benchmark
+// (--benchmark_filter).
 void ReportTreeMemory(benchmark::State& state, bool steps = false) {
   World world;
   const auto count = static_cast<int>(state.range(0));
@@ -66,6 +69,7 @@ void ReportTreeMemory(benchmark::State& state, bool steps = false) {
 }
 
 void BM_ExpandToLevel(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   FillTree(world.Tree(), static_cast<int>(state.range(0)), false);
   int round = 0;
@@ -75,19 +79,19 @@ void BM_ExpandToLevel(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
-  ReportTreeMemory(state);
 }
 
 void BM_GetMaxLevel(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   FillTree(world.Tree(), static_cast<int>(state.range(0)), false);
   for (auto _ : state) benchmark::DoNotOptimize(pavline::GetMaxLevel(world.Frame()));
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
-  ReportTreeMemory(state);
 }
 
 void BM_ClearNodes(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   for (auto _ : state) {
     state.PauseTiming();
@@ -96,10 +100,10 @@ void BM_ClearNodes(benchmark::State& state) {
     benchmark::DoNotOptimize(pavline::ClearNodes(world.Frame()));
   }
   state.SetComplexityN(state.range(0));
-  ReportTreeMemory(state);
 }
 
 void BM_RemoveStepNodes(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   for (auto _ : state) {
     state.PauseTiming();
@@ -110,11 +114,11 @@ void BM_RemoveStepNodes(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
-  ReportTreeMemory(state);
 }
 
 // One long list of top-level nodes, every third a step node.
 void BM_RemoveStepNodesFlat(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   const auto count = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -128,7 +132,6 @@ void BM_RemoveStepNodesFlat(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
   pavline::ClearNodes(world.Frame());
-  ReportTreeMemory(state);
 }
 
 #define TREE_SIZES RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN)

@@ -48,11 +48,16 @@ void Build(TTreeNodes& nodes, Shape shape, int count) {
   }
 }
 
-// The counters every benchmark reports, the memory a tree of the benchmark's
-// shape and size holds among them (measured on a tree of its own).
 void SetUpCounters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(1));
   state.SetComplexityN(state.range(1));
+}
+
+// The memory a tree of the benchmark's shape and size holds, measured on a
+// tree of its own before the benchmark runs.  Freed nodes stay with the
+// process for the next tree, so the figure is the tree's own only in a process
+// that runs this one benchmark (--benchmark_filter).
+void ReportTreeMemory(benchmark::State& state) {
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   auto tree = std::make_unique<TTreeView>(nullptr);
@@ -62,6 +67,7 @@ void SetUpCounters(benchmark::State& state) {
 
 // Adding n nodes.
 void BM_Build(benchmark::State& state) {
+  ReportTreeMemory(state);
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -78,6 +84,7 @@ void BM_Build(benchmark::State& state) {
 // The save walk: count once, take each position anew, read level, index among
 // siblings and the parent chain's indexes (the node key).
 void BM_WalkByPosition(benchmark::State& state) {
+  ReportTreeMemory(state);
   const auto shape = static_cast<Shape>(state.range(0));
   TTreeView tree(nullptr);
   Build(tree.Items(), shape, static_cast<int>(state.range(1)));
@@ -97,6 +104,7 @@ void BM_WalkByPosition(benchmark::State& state) {
 // every expansion replaces a placeholder child by real children (each with a
 // placeholder of its own) until the tree holds n nodes.
 void BM_ExpandWithLazyFill(benchmark::State& state) {
+  ReportTreeMemory(state);
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -146,6 +154,7 @@ void TimeOnFreshTree(benchmark::State& state, Change change) {
 // The pruning walk: from the last position to the first, deleting every
 // third node with its subtree.
 void BM_ReverseWalkDeleting(benchmark::State& state) {
+  ReportTreeMemory(state);
   TimeOnFreshTree(state, [](TTreeNodes& nodes) {
     for (int i = nodes.Count() - 1; i >= 0; --i) {
       TTreeNode* node = nodes.Item(i);
@@ -157,6 +166,7 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
 // The same pruning as one batch: the walk collects every third node, then a
 // single Delete removes them all with their subtrees.
 void BM_BatchDeleting(benchmark::State& state) {
+  ReportTreeMemory(state);
   TimeOnFreshTree(state, [](TTreeNodes& nodes) {
     std::vector<TTreeNode*> doomed;
     for (int i = 0; i < nodes.Count(); ++i)
@@ -167,6 +177,7 @@ void BM_BatchDeleting(benchmark::State& state) {
 
 // Clearing a tree of n nodes.
 void BM_Clear(benchmark::State& state) {
+  ReportTreeMemory(state);
   TimeOnFreshTree(state, [](TTreeNodes& nodes) { nodes.Clear(); });
 }
 

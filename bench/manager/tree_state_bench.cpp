@@ -4,7 +4,8 @@
 // scripts/with-postgres.sh exports it) the save runs there too, beside its
 // floor: the same rows as one multi-row insert.  The open reports what the
 // opened tree holds per node and the resident peak of the open per node
-// (rss_B/node, heap_B/node, peak_rss_B/node).
+// (rss_B/node, heap_B/node, peak_rss_B/node; run one benchmark a process for
+// them, since freed nodes stay with the process for the next tree).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -149,22 +150,24 @@ void TimeAfterEachReset(benchmark::State& state, Reset reset, Run run) {
 }
 
 void BM_OpenWithSavedState(benchmark::State& state) {
+  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
+  // What the tree opened with its saved state holds (the process's growth
+  // from before the world was made: the figure is the tree's own in a process
+  // that runs this one benchmark), and the peak of that open.
+  world.Tree().Items().Clear();
+  pvbench::ResetPeakResident();
+  world.Open();
+  const std::size_t peak = pvbench::PeakResidentBytes();
+  pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
+  state.counters["peak_rss_B/node"] =
+      peak > start.residentBytes ? static_cast<double>(peak - start.residentBytes) / static_cast<double>(state.range(0)) : 0.0;
   TimeAfterEachReset(
       state, [&] { world.Tree().Items().Clear(); },
       [&] {
         if (!world.Open()) state.SkipWithError("open failed");
       });
-  // What the opened tree holds, and the open's resident peak.
-  world.Tree().Items().Clear();
-  const pvbench::TMemoryFigures before = pvbench::MemoryNow();
-  pvbench::ResetPeakResident();
-  world.Open();
-  const std::size_t peak = pvbench::PeakResidentBytes();
-  pvbench::ReportPerNode(state, before, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
-  state.counters["peak_rss_B/node"] =
-      peak > before.residentBytes ? static_cast<double>(peak - before.residentBytes) / static_cast<double>(state.range(0)) : 0.0;
 }
 
 void BM_RestoreTreeState(benchmark::State& state) {
@@ -244,9 +247,16 @@ void OpenBareTree(sqlite3* db, TBareNode& root, int nodes) {
 void BM_OpenFloor(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
+  world.Tree().Items().Clear();
+  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
   sqlite3* db = nullptr;
   const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
   sqlite3_open(path.c_str(), &db);
+  {
+    TBareNode root;
+    OpenBareTree(db, root, static_cast<int>(state.range(0)));
+    pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
+  }
   for (auto _ : state) {
     TBareNode root;
     OpenBareTree(db, root, static_cast<int>(state.range(0)));
@@ -257,12 +267,6 @@ void BM_OpenFloor(benchmark::State& state) {
   }
   sqlite3_close(db);
   state.SetComplexityN(state.range(0));
-  TBareNode root;
-  sqlite3_open(path.c_str(), &db);
-  pvbench::MeasureTree(
-      state, static_cast<std::size_t>(state.range(0)),
-      [&] { OpenBareTree(db, root, static_cast<int>(state.range(0))); }, [&] { root.children.clear(); });
-  sqlite3_close(db);
 }
 
 // The floor for a save: delete plus one insert text per node, straight through

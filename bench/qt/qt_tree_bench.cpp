@@ -3,7 +3,8 @@
 // and painted, expanded to the last level, scrolled to the bottom and painted,
 // cleared.  Beside each step the same with QStandardItemModel and QTreeView,
 // holding the same captions and pictures: the yardstick.  The open reports
-// what the opened and painted tree holds per node (rss_B/node, heap_B/node).
+// what the opened and painted tree holds per node (rss_B/node, heap_B/node),
+// measured before the timings: run one benchmark a process for it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -130,6 +131,13 @@ class PavlineWorld {
 
 void BM_Pavline_OpenAndPaint(benchmark::State& state) {
   PavlineWorld world(static_cast<int>(state.range(0)));
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(state.range(0)),
+      [&] {
+        world.Open();
+        world.Paint();
+      },
+      [&] { world.Close(); });
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -138,13 +146,6 @@ void BM_Pavline_OpenAndPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
-  pvbench::MeasureTree(
-      state, static_cast<std::size_t>(state.range(0)),
-      [&] {
-        world.Open();
-        world.Paint();
-      },
-      [&] { world.Close(); });
 }
 
 void BM_Pavline_ExpandAll(benchmark::State& state) {
@@ -261,6 +262,13 @@ class StandardWorld {
 
 void BM_Standard_OpenAndPaint(benchmark::State& state) {
   StandardWorld world(static_cast<int>(state.range(0)));
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(state.range(0)),
+      [&] {
+        world.Open();
+        world.Paint();
+      },
+      [&] { world.Close(); });
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -269,13 +277,6 @@ void BM_Standard_OpenAndPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
-  pvbench::MeasureTree(
-      state, static_cast<std::size_t>(state.range(0)),
-      [&] {
-        world.Open();
-        world.Paint();
-      },
-      [&] { world.Close(); });
 }
 
 void BM_Standard_ExpandAll(benchmark::State& state) {
