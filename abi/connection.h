@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "abi/dbresult.h"
@@ -38,6 +40,13 @@ class PV_SHARED_TYPE IDBConnection {
   // Runs a statement, or a script of statements, that returns no rows.  Opens
   // the connection first when it is not open.
   virtual void Execute(std::string_view sql) = 0;
+
+  // Runs each statement (one statement a text, returning no rows) in order
+  // and stops at the first that fails, raising its failure.  An engine with a
+  // server sends them all without waiting for each answer, so run them inside
+  // a savepoint: there, as at every failure, the unit's rollback undoes what
+  // went before.
+  virtual void ExecuteEach(std::span<const std::string> statements) = 0;
 
   // Atomic work: a savepoint nests inside a transaction the host may have open,
   // and starts one of its own when there is none.  Names are plain identifiers.

@@ -23,11 +23,21 @@ extern "C" {
 
 // ---- Shared heap -------------------------------------------------------------
 // Blocks may be released by a module other than the one that allocated them.
-// A null block is ignored by CVShareFree.
+// A null block is ignored by CVShareFree.  Live bytes count what the blocks
+// take: a small block counts its size class (a multiple of 16 bytes).
 CV_RUNTIME_API void* CVShareAlloc(size_t size);
 CV_RUNTIME_API void CVShareFree(void* block);
 CV_RUNTIME_API size_t CVShareLiveBlocks(void);
 CV_RUNTIME_API size_t CVShareLiveBytes(void);
+
+// ---- Object heap -----------------------------------------------------------------
+// The shared heap's allocator for the GUI layer's own many small objects (tree
+// nodes): blocks of one size lie side by side and carry no header.  They are
+// not counted among the shared heap's blocks above, which are what modules and
+// the library hand each other.  A block goes back through CVObjectFree, from
+// any module.
+CV_RUNTIME_API void* CVObjectAlloc(size_t size);
+CV_RUNTIME_API void CVObjectFree(void* block);
 
 // ---- Live-object registry ------------------------------------------------------
 // Components and tree nodes register at construction and unregister at

@@ -84,6 +84,7 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/abi/version.h DESTINATION ${PAVLIN
 # The component layer's public headers: the classes of the objects in the slots.
 install(FILES
   ${PROJECT_SOURCE_DIR}/gui/application.h
+  ${PROJECT_SOURCE_DIR}/gui/child_list.h
   ${PROJECT_SOURCE_DIR}/gui/component.h
   ${PROJECT_SOURCE_DIR}/gui/control.h
   ${PROJECT_SOURCE_DIR}/gui/errors.h

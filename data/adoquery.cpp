@@ -65,6 +65,14 @@ void TADOQuery::ExecSQL() {
   RunOnBackend("ExecSQL", [this] { connection_->Execute(sql_); });
 }
 
+void TADOQuery::ExecSQLEach(std::span<const std::string> statements) {
+  if (statements.empty()) return;
+  CheckConnection("ExecSQL");
+  Close();
+  SetSQL(statements.back());
+  RunOnBackend("ExecSQL", [this, statements] { connection_->ExecuteEach(statements); });
+}
+
 void TADOQuery::Close() {
   if (!active_) return;
   active_ = false;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ class TADOQuery : public gui::TComponent {
   // then opened (OpenSQL) or executed (ExecSQL).
   void OpenSQL(std::string sql);
   void ExecSQL(std::string sql);
+  // ExecSQL of each statement in turn, up to the first that fails, without
+  // waiting for each one's answer where the connection can (see
+  // IDBConnection::ExecuteEach); the query keeps the last text.
+  void ExecSQLEach(std::span<const std::string> statements);
   bool Active() const { return active_; }
 
   // The navigation of a classic data set: `Next` on the last row sets Eof and

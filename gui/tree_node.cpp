@@ -1,11 +1,20 @@
 #include <array>
 #include <cassert>
+#include <new>
 #include <string>
 
 #include "abi/cvsharemem.h"
 #include "gui/tree_view.h"
 
 namespace gui {
+
+void* TTreeNode::operator new(std::size_t size) {
+  void* block = CVObjectAlloc(size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void TTreeNode::operator delete(void* block) noexcept { CVObjectFree(block); }
 
 // A node is live from creation to destruction, so a module checks a node
 // pointer with the same registry call as a control.  The list's hidden root is
@@ -23,7 +32,7 @@ TTreeNode::~TTreeNode() {
   if (!children_.empty()) DestroySubtrees(std::move(children_));
 }
 
-void TTreeNode::DestroySubtrees(std::vector<std::unique_ptr<TTreeNode>> pending) noexcept {
+void TTreeNode::DestroySubtrees(TChildList<TTreeNode> pending) noexcept {
   // Released iteratively: a recursive release would run out of stack on a
   // tree many thousands of levels deep.  The nodes leave the registry a batch
   // at a time, each batch before it is freed, so no freed address stays live.
@@ -112,7 +121,7 @@ int TTreeNode::Index() const {
 }
 
 void TTreeNode::ChildrenShiftedFrom(std::size_t position) {
-  if (position < staleIndexFrom_) staleIndexFrom_ = position;
+  if (position < staleIndexFrom_) staleIndexFrom_ = static_cast<std::uint32_t>(position);
 }
 
 void TTreeNode::RenumberChildren() const {

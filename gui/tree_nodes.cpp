@@ -17,7 +17,7 @@ bool InSubtreeOf(const TTreeNode* node, const TTreeNode* root) {
 
 // Room for one more child, growing by doubling: reserving exactly one more on
 // every insert would copy the whole sibling list each time.
-void ReserveOneMore(std::vector<std::unique_ptr<TTreeNode>>& children) {
+void ReserveOneMore(TChildList<TTreeNode>& children) {
   if (children.size() == children.capacity()) children.reserve(2 * children.size() + 1);
 }
 
@@ -175,7 +175,7 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
     for (TTreeNode* node : touched) node->batchMark_ = TMark::None;
   };
   std::vector<TTreeNode*> parents;
-  std::vector<std::unique_ptr<TTreeNode>> released;
+  TChildList<TTreeNode> released;
   int removedCount = 0;
   // Until the tree changes, a failure (an allocation) leaves no node marked.
   TScopeExit unmarkOnFailure(unmark);
@@ -232,7 +232,7 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
         ++kept;
       }
     }
-    children.resize(kept);
+    children.shrink_to(kept);
     if (firstGap < kept) parent->ChildrenShiftedFrom(firstGap);
     MarkSizesStale(parent);
     if (children.empty()) parent->expanded_ = false;
@@ -257,7 +257,7 @@ void TTreeNodes::Clear() {
   for (TWatch* watch : watches_) watch->node_ = nullptr;
   cacheNode_ = nullptr;
   cacheIndex_ = -1;
-  std::vector<std::unique_ptr<TTreeNode>> doomed = std::move(root_->children_);
+  TChildList<TTreeNode> doomed = std::move(root_->children_);
   root_->children_.clear();
   root_->subtreeSize_ = 1;
   root_->sizeStale_ = false;
@@ -283,7 +283,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string t
   ReserveOneMore(siblings);  // nothing may fail once the presenter heard of the insert
   IWidgetSet* presenter = owner_.Presenter();
   if (presenter != nullptr) presenter->TreeNodeInserting(owner_, VisibleParent(parent), position);
-  siblings.insert(siblings.begin() + position, std::move(created));
+  siblings.insert(static_cast<std::size_t>(position), std::move(created));
   node->index_ = position;
   if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
   ++count_;
@@ -311,7 +311,7 @@ void TTreeNodes::RemoveNode(TTreeNode* node) {
   const auto position = static_cast<std::size_t>(node->Index());
   assert(siblings[position].get() == node);
   std::unique_ptr<TTreeNode> doomed = std::move(siblings[position]);
-  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(position));
+  siblings.erase(position);
   if (position < siblings.size()) parent->ChildrenShiftedFrom(position);
   count_ -= size;
   assert(count_ >= 0);
@@ -338,7 +338,7 @@ void TTreeNodes::MoveNode(TTreeNode* node, TTreeNode* parent, int position) {
 
   auto& oldSiblings = oldParent->children_;
   std::unique_ptr<TTreeNode> moving = std::move(oldSiblings[static_cast<std::size_t>(oldIndex)]);
-  oldSiblings.erase(oldSiblings.begin() + oldIndex);
+  oldSiblings.erase(static_cast<std::size_t>(oldIndex));
   if (static_cast<std::size_t>(oldIndex) < oldSiblings.size()) oldParent->ChildrenShiftedFrom(static_cast<std::size_t>(oldIndex));
   MarkSizesStale(oldParent);
   const bool collapsed = oldSiblings.empty() && oldParent->expanded_;
@@ -346,7 +346,7 @@ void TTreeNodes::MoveNode(TTreeNode* node, TTreeNode* parent, int position) {
 
   if (oldParent == parent && position > oldIndex) --position;
   auto& siblings = parent->children_;
-  siblings.insert(siblings.begin() + position, std::move(moving));
+  siblings.insert(static_cast<std::size_t>(position), std::move(moving));
   node->parent_ = parent;
   node->index_ = position;
   if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
@@ -467,9 +467,7 @@ std::string TTreeNodes::ConsistencyError() const {
     if (node->expanded_ && node->children_.empty() && node != root_.get()) {
       return where + ": expanded without children";
     }
-    for (auto child = node->children_.rbegin(); child != node->children_.rend(); ++child) {
-      pending.push_back(child->get());
-    }
+    for (std::size_t child = node->children_.size(); child-- > 0;) pending.push_back(node->children_[child].get());
     ++position;
   }
   if (position != Count()) return "count: " + std::to_string(Count()) + ", walked " + std::to_string(position);

@@ -19,11 +19,13 @@
 // from another module in constant time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "gui/child_list.h"
 #include "gui/control.h"
 
 namespace gui {
@@ -37,6 +39,12 @@ enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert 
 class TTreeNode : public TObject {
  public:
   ~TTreeNode() override;
+
+  // Nodes come from the runtime's object heap, in one size class: the nodes
+  // of a tree lie side by side in the order they were added, which is the
+  // order the walks read them in, and carry no allocator header.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block) noexcept;
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text);
@@ -107,7 +115,7 @@ class TTreeNode : public TObject {
 
   TTreeNode(TTreeNodes* owner, TTreeNode* parent);
   // Destroys the nodes with all their descendants, without recursion.
-  static void DestroySubtrees(std::vector<std::unique_ptr<TTreeNode>> nodes) noexcept;
+  static void DestroySubtrees(TChildList<TTreeNode> nodes) noexcept;
   // Children were inserted or removed at `position`; later ones may now carry
   // stale indexes.
   void ChildrenShiftedFrom(std::size_t position);
@@ -115,24 +123,26 @@ class TTreeNode : public TObject {
   // Expands or collapses the node, and with `recurse` every node below it.
   void ChangeExpansion(bool expand, bool recurse);
 
+  // Pointers first, then the 32-bit fields, then the flags: no padding
+  // between them, which a million nodes would pay for a million times.
   TTreeNodes* owner_;
   TTreeNode* parent_;  // the list's hidden root for a top-level node
-  std::vector<std::unique_ptr<TTreeNode>> children_;
+  TChildList<TTreeNode> children_;
+  std::string text_;
+  void* data_ = nullptr;
   // Position among the siblings.  Exact whenever it is below the parent's
   // staleIndexFrom_; a child at or past that position stores an index at or
   // past it too, so a stale index is always recognised.
   mutable int index_ = 0;
-  mutable std::size_t staleIndexFrom_ = kNoStaleIndex;
-  static constexpr std::size_t kNoStaleIndex = static_cast<std::size_t>(-1);
+  mutable std::uint32_t staleIndexFrom_ = kNoStaleIndex;
+  static constexpr std::uint32_t kNoStaleIndex = static_cast<std::uint32_t>(-1);
   int level_;
   // This node and all its descendants; valid while not stale.  A stale node's
   // ancestors are all stale too.
   mutable int subtreeSize_ = 1;
-  mutable bool sizeStale_ = false;
-  std::string text_;
   int imageIndex_ = -1;
   int selectedIndex_ = -1;
-  void* data_ = nullptr;
+  mutable bool sizeStale_ = false;
   bool expanded_ = false;
   bool registered_ = false;  // in the live-object registry
   // Scratch state of a batch deletion; None outside one.

@@ -15,5 +15,8 @@ namespace pavline {
 std::string FormatNodeIndex(std::string_view digits);
 
 std::string NodeKey(const gui::TTreeNode& node);
+// The same key written into `key`, which keeps its buffer: a walk over many
+// nodes reuses one string.
+void WriteNodeKey(const gui::TTreeNode& node, std::string& key);
 
 }  // namespace pavline

@@ -1,13 +1,18 @@
 // The saved rows of one form, read out of the query before the restore walks
 // the tree: a lazy fill during the walk may re-enter the library and reuse the
 // manager's query, and each node then finds its row in constant time.
+//
+// A million-node tree has a million rows, so a row is kept in a few bytes:
+// its key's text in one shared buffer, its two values, and its place in an
+// open-addressing table of row numbers keyed by the text's hash.  A node's key
+// is looked up as text written into a reused buffer, never as a string of its
+// own.
 #pragma once
 
+#include <cstdint>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/adoquery.h"
@@ -19,8 +24,8 @@ class TSavedTreeState {
   struct TNodeState {
     // A value that cannot be read is kept as its failure and raised when the
     // node it belongs to is reached, as reading it there would.
-    std::optional<std::int32_t> State;
-    std::optional<bool> Active;
+    std::int32_t State = 0;
+    bool Active = false;
     std::exception_ptr StateError;
     std::exception_ptr ActiveError;
   };
@@ -30,23 +35,41 @@ class TSavedTreeState {
   // raised at the first lookup.
   static TSavedTreeState Read(TADOQuery& query, bool queryRan);
 
-  // The node's saved state, or null when the key has no row.
+  // The node's saved state, or null when the key has no row.  The answer is
+  // valid until the next call.
   const TNodeState* Find(std::string_view nodeKey) const;
 
  private:
   struct TRow {
-    std::string Key;
-    TNodeState State;
+    std::uint32_t keyOffset;
+    std::uint32_t keyLength;
+    std::int32_t state;
+    bool active;
+    bool failed;  // a value of the row could not be read: see failures_
   };
+  struct TFailure {
+    std::size_t row;
+    std::exception_ptr stateError;
+    std::exception_ptr activeError;
+  };
+  static constexpr std::uint32_t kNoRow = static_cast<std::uint32_t>(-1);
 
-  // The rows in query order, and where each key first stands.  A save writes
-  // the rows in the order the restore walks the tree, so the row after the last
-  // one found is tried first: the walk then reads the rows in sequence instead
-  // of hopping through the whole lookup for every node.
+  std::string_view KeyOf(const TRow& row) const { return std::string_view(keys_).substr(row.keyOffset, row.keyLength); }
+  static std::size_t Hash(std::string_view key);
+  // The first row of the key, or kNoRow.
+  std::uint32_t Lookup(std::string_view key) const;
+  void BuildIndex();
+
+  // The rows in query order.  A save writes the rows in the order the restore
+  // walks the tree, so the row after the last one found is tried first: the
+  // walk then reads the rows in sequence instead of hashing every key.
   std::vector<TRow> rows_;
-  std::unordered_map<std::string_view, std::size_t> firstRowOfKey_;
+  std::string keys_;
+  std::vector<std::uint32_t> slots_;  // row numbers, kNoRow for an empty slot
+  std::vector<TFailure> failures_;    // in row order
   bool keysAreUnique_ = true;
   mutable std::size_t nextGuess_ = 0;
+  mutable TNodeState found_;
   std::exception_ptr readError_;
 };
 

@@ -1,6 +1,8 @@
 // Saving and restoring the expanded and selected state of a form's tree.
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "hostcall/diagnostics.h"
 #include "data/sqltext.h"
@@ -18,6 +20,10 @@ constexpr const char* kSaveSavepoint = "pavline_tree_state";
 // The lock space of tree state saves: saves of one form by several hosts hold
 // the lock on (space, form ID) in turn.
 constexpr std::int32_t kTreeStateLockSpace = 0x50565453;  // "PVTS"
+// A save's inserts reach the connection this many at a time: a server then
+// answers a batch at once instead of each row in turn, and the statements
+// waiting to go out stay few.
+constexpr std::size_t kInsertBatch = 1000;
 
 // Work on the host's connection that either commits as a whole or is undone:
 // rolled back unless Commit() was reached.
@@ -47,6 +53,18 @@ class TSavepointScope {
   bool committed_ = false;
 };
 
+// RunSQL's execute for a batch of statements, run in order up to the first
+// that fails.
+bool RunEachSQL(std::span<const std::string> statements, TADOQuery& query) noexcept {
+  try {
+    query.ExecSQLEach(statements);
+    return true;
+  } catch (...) {
+    NoteCurrentException();
+    return false;
+  }
+}
+
 }  // namespace
 
 bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) noexcept {
@@ -66,23 +84,25 @@ void TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& t
   const bool queryRan = RunSQL(true, TreeStateQuerySQL(formID), *query_);
   const TSavedTreeState saved = TSavedTreeState::Read(*query_, queryRan);
   gui::TTreeNodes& nodes = tree.Items();
+  std::string key;
   // Depth-first by position, the node taken anew at each one, while a node
   // stands there: children that lazy fills add follow their parent and are
   // restored in turn, and a fill that empties a node shortens the walk.
   for (int position = 0; position < nodes.Count(); ++position) {
     gui::TTreeNode* node = nodes.Item(position);
-    const TSavedTreeState::TNodeState* row = saved.Find(NodeKey(*node));
+    WriteNodeKey(*node, key);
+    const TSavedTreeState::TNodeState* row = saved.Find(key);
     if (row == nullptr) continue;
     if (row->StateError) std::rethrow_exception(row->StateError);
     // Expanding may call the tree's module, which may delete this node, clear
     // the tree or destroy the panel that holds it.
     const gui::TTreeNodes::TWatch watch(nodes, node);
-    node->SetExpanded(*row->State == 1);
+    node->SetExpanded(row->State == 1);
     if (!watch.TreeAlive()) throw ETreeDestroyed("the tree was destroyed while its state was restored");
     node = watch.Node();
     if (node == nullptr) continue;  // gone with the fill: nothing left to select
     if (row->ActiveError) std::rethrow_exception(row->ActiveError);
-    node->SetSelected(*row->Active);
+    node->SetSelected(row->Active);
   }
 }
 
@@ -107,9 +127,18 @@ bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& 
   bool written = RunSQL(false, TreeStateDeleteSQL(formID), *query_);
   gui::TTreeNodes& nodes = frame->TvCommon().Items();
   const int count = nodes.Count();
+  // The inserts go in batches, each sent without waiting for every statement's answer.
+  std::vector<std::string> batch;
+  batch.reserve(kInsertBatch);
+  std::string key;
   for (int position = 0; written && position < count; ++position) {
     const gui::TTreeNode* node = nodes.Item(position);
-    written = RunSQL(false, TreeStateInsertSQL(formID, NodeKey(*node), node->Expanded(), node->Selected()), *query_);
+    WriteNodeKey(*node, key);
+    batch.push_back(TreeStateInsertSQL(formID, key, node->Expanded(), node->Selected()));
+    if (batch.size() == kInsertBatch || position + 1 == count) {
+      written = RunEachSQL(batch, *query_);
+      batch.clear();
+    }
   }
   if (!written) return false;
   scope.Commit();

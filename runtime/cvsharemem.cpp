@@ -10,20 +10,10 @@
 #include <string>
 
 #include "runtime/live_set.h"
+#include "runtime/shared_heap.h"
 #include "runtime/spin_lock.h"
 
 namespace {
-
-// Every block carries its size in a header so live bytes can be counted and a
-// resize can be accounted for without asking the system allocator.
-struct alignas(std::max_align_t) BlockHeader {
-  size_t size;
-};
-
-std::atomic<size_t> g_liveBlocks{0};
-std::atomic<size_t> g_liveBytes{0};
-
-BlockHeader* headerOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
 
 struct Registry {
   cvruntime::TSpinLock lock;
@@ -62,25 +52,12 @@ std::atomic<int> g_hostInterfaceUninits{0};
 
 extern "C" {
 
-void* CVShareAlloc(size_t size) {
-  auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-  if (header == nullptr) return nullptr;
-  header->size = size;
-  g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
-  g_liveBytes.fetch_add(size, std::memory_order_relaxed);
-  return header + 1;
-}
-
-void CVShareFree(void* block) {
-  if (block == nullptr) return;
-  BlockHeader* header = headerOf(block);
-  g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-  g_liveBytes.fetch_sub(header->size, std::memory_order_relaxed);
-  std::free(header);
-}
-
-size_t CVShareLiveBlocks(void) { return g_liveBlocks.load(); }
-size_t CVShareLiveBytes(void) { return g_liveBytes.load(); }
+void* CVShareAlloc(size_t size) { return cvruntime::SharedHeapAllocate(size, cvruntime::kCounted); }
+void CVShareFree(void* block) { cvruntime::SharedHeapRelease(block, cvruntime::kCounted); }
+void* CVObjectAlloc(size_t size) { return cvruntime::SharedHeapAllocate(size, cvruntime::kUncounted); }
+void CVObjectFree(void* block) { cvruntime::SharedHeapRelease(block, cvruntime::kUncounted); }
+size_t CVShareLiveBlocks(void) { return cvruntime::SharedHeapLiveBlocks(); }
+size_t CVShareLiveBytes(void) { return cvruntime::SharedHeapLiveBytes(); }
 
 void CVRegisterObject(const void* object) {
   if (object == nullptr) return;

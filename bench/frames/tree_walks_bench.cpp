@@ -1,9 +1,13 @@
-// The tree walks of a frame: each should grow linearly with the node count.
+// The tree walks of a frame on 1,000 to 1,000,000 nodes: each should grow
+// linearly with the node count.  Each also reports what the frame's tree holds
+// per node, records and their shared strings included (rss_B/node,
+// heap_B/node).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "abi/records.h"
+#include "bench/support/memory_figures.h"
 #include "frames/untPVFrame_AuditFunc.h"
 #include "frames/untPVFrame_QueryTree.h"
 #include "gui/application.h"
@@ -51,7 +55,21 @@ class World {
   pavline::TPVBaseFrame* frame_;  // owned by application_
 };
 
+// The memory a filled frame tree of the benchmark's size holds, measured on a
+// frame of its own before the benchmark runs.  Freed nodes, records and
+// strings stay with the process for the next tree, so the figure is the
+// tree's own only in a process that runs this one benchmark
+// (--benchmark_filter).
+void ReportTreeMemory(benchmark::State& state, bool steps = false) {
+  World world;
+  const auto count = static_cast<int>(state.range(0));
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(count), [&] { FillTree(world.Tree(), count, steps); },
+      [&] { pavline::ClearNodes(world.Frame()); });
+}
+
 void BM_ExpandToLevel(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   FillTree(world.Tree(), static_cast<int>(state.range(0)), false);
   int round = 0;
@@ -64,6 +82,7 @@ void BM_ExpandToLevel(benchmark::State& state) {
 }
 
 void BM_GetMaxLevel(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   FillTree(world.Tree(), static_cast<int>(state.range(0)), false);
   for (auto _ : state) benchmark::DoNotOptimize(pavline::GetMaxLevel(world.Frame()));
@@ -72,6 +91,7 @@ void BM_GetMaxLevel(benchmark::State& state) {
 }
 
 void BM_ClearNodes(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   for (auto _ : state) {
     state.PauseTiming();
@@ -83,6 +103,7 @@ void BM_ClearNodes(benchmark::State& state) {
 }
 
 void BM_RemoveStepNodes(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   for (auto _ : state) {
     state.PauseTiming();
@@ -97,6 +118,7 @@ void BM_RemoveStepNodes(benchmark::State& state) {
 
 // One long list of top-level nodes, every third a step node.
 void BM_RemoveStepNodesFlat(benchmark::State& state) {
+  ReportTreeMemory(state);
   World world;
   const auto count = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -112,7 +134,7 @@ void BM_RemoveStepNodesFlat(benchmark::State& state) {
   pavline::ClearNodes(world.Frame());
 }
 
-#define TREE_SIZES RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN)
+#define TREE_SIZES RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN)
 BENCHMARK(BM_ExpandToLevel)->TREE_SIZES;
 BENCHMARK(BM_GetMaxLevel)->TREE_SIZES;
 BENCHMARK(BM_ClearNodes)->TREE_SIZES;

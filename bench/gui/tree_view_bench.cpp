@@ -1,13 +1,17 @@
-// Growth of the tree operations the library relies on, for 1,000, 10,000 and
-// 100,000 nodes in three shapes: flat (all top-level), deep (one chain) and
-// mixed (eight children a node, filled breadth first).  Each should grow
-// linearly: the time at 100k about ten times the time at 10k.
+// Growth of the tree operations the library relies on, for 1,000 to 1,000,000
+// nodes in three shapes: flat (all top-level), deep (one chain) and mixed
+// (eight children a node, filled breadth first).  Each should grow linearly:
+// the time at 1M about ten times the time at 100k.  Every benchmark also
+// reports what a tree of its shape and size holds, per node: resident memory
+// and heap bytes (rss_B/node, heap_B/node).
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/memory_figures.h"
 #include "gui/tree_view.h"
 
 namespace {
@@ -49,8 +53,21 @@ void SetUpCounters(benchmark::State& state) {
   state.SetComplexityN(state.range(1));
 }
 
+// The memory a tree of the benchmark's shape and size holds, measured on a
+// tree of its own before the benchmark runs.  Freed nodes stay with the
+// process for the next tree, so the figure is the tree's own only in a process
+// that runs this one benchmark (--benchmark_filter).
+void ReportTreeMemory(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto count = static_cast<int>(state.range(1));
+  auto tree = std::make_unique<TTreeView>(nullptr);
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(count), [&] { Build(tree->Items(), shape, count); }, [&] { tree.reset(); });
+}
+
 // Adding n nodes.
 void BM_Build(benchmark::State& state) {
+  ReportTreeMemory(state);
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -67,6 +84,7 @@ void BM_Build(benchmark::State& state) {
 // The save walk: count once, take each position anew, read level, index among
 // siblings and the parent chain's indexes (the node key).
 void BM_WalkByPosition(benchmark::State& state) {
+  ReportTreeMemory(state);
   const auto shape = static_cast<Shape>(state.range(0));
   TTreeView tree(nullptr);
   Build(tree.Items(), shape, static_cast<int>(state.range(1)));
@@ -86,6 +104,7 @@ void BM_WalkByPosition(benchmark::State& state) {
 // every expansion replaces a placeholder child by real children (each with a
 // placeholder of its own) until the tree holds n nodes.
 void BM_ExpandWithLazyFill(benchmark::State& state) {
+  ReportTreeMemory(state);
   const auto shape = static_cast<Shape>(state.range(0));
   const auto count = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -135,6 +154,7 @@ void TimeOnFreshTree(benchmark::State& state, Change change) {
 // The pruning walk: from the last position to the first, deleting every
 // third node with its subtree.
 void BM_ReverseWalkDeleting(benchmark::State& state) {
+  ReportTreeMemory(state);
   TimeOnFreshTree(state, [](TTreeNodes& nodes) {
     for (int i = nodes.Count() - 1; i >= 0; --i) {
       TTreeNode* node = nodes.Item(i);
@@ -146,6 +166,7 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
 // The same pruning as one batch: the walk collects every third node, then a
 // single Delete removes them all with their subtrees.
 void BM_BatchDeleting(benchmark::State& state) {
+  ReportTreeMemory(state);
   TimeOnFreshTree(state, [](TTreeNodes& nodes) {
     std::vector<TTreeNode*> doomed;
     for (int i = 0; i < nodes.Count(); ++i)
@@ -156,13 +177,14 @@ void BM_BatchDeleting(benchmark::State& state) {
 
 // Clearing a tree of n nodes.
 void BM_Clear(benchmark::State& state) {
+  ReportTreeMemory(state);
   TimeOnFreshTree(state, [](TTreeNodes& nodes) { nodes.Clear(); });
 }
 
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"shape", "nodes"});
   for (int shape : {kFlat, kDeep, kMixed}) {
-    for (int nodes : {1000, 10000, 100000}) bench->Args({shape, nodes});
+    for (int nodes : {1000, 10000, 100000, 1000000}) bench->Args({shape, nodes});
   }
   bench->Unit(benchmark::kMicrosecond);
 }

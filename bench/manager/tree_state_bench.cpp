@@ -1,12 +1,21 @@
-// Opening, restoring and saving trees of 1,000 to 100,000 nodes on an SQLite
+// Opening, restoring and saving trees of 1,000 to 1,000,000 nodes on an SQLite
 // file database, and the same inserts run directly through SQLite's C API in one
-// transaction for comparison.
+// transaction for comparison.  With a PostgreSQL server (PAVLINE_PG_URI, as
+// scripts/with-postgres.sh exports it) the save runs there too, beside its
+// floor: the same rows as one multi-row insert.  The open reports what the
+// opened tree holds per node and the resident peak of the open per node
+// (rss_B/node, heap_B/node, peak_rss_B/node; run one benchmark a process for
+// them, since freed nodes stay with the process for the next tree).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "bench/support/memory_figures.h"
 #include "boundary/host_environment.h"
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
@@ -41,7 +50,7 @@ void FillTree(gui::TTreeView& tree, int nodes) {
 // tree it is given with `nodes` nodes.
 class TreeStateWorld {
  public:
-  explicit TreeStateWorld(int nodes) : db_(pvtest::Engine::SQLite), nodes_(nodes) {
+  explicit TreeStateWorld(int nodes, pvtest::Engine engine = pvtest::Engine::SQLite) : db_(engine), nodes_(nodes) {
     db_.Exec("insert into CV_PVFuncList (fcID, fcAppID, fcParam) values ('F_TREE', 'REC', 1)");
     db_.Exec("insert into CV_PVUniformIntf (pvuiAppfcID, frmID) values ('F_TREE', 12)");
     pavline::InstallHostObjects(host_.Block());
@@ -76,6 +85,7 @@ class TreeStateWorld {
   }
   pavline::TFrameTreeManage& Manager() { return *manager_; }
   const std::string& DatabaseFile() const { return db_.ConnectionString(); }
+  pvtest::TestDatabase& Database() { return db_; }
 
  private:
   pvtest::TestDatabase db_;
@@ -87,11 +97,45 @@ class TreeStateWorld {
   int nodes_;
 };
 
-void BM_SaveTreeState(benchmark::State& state) {
-  TreeStateWorld world(static_cast<int>(state.range(0)));
+void SaveTreeState(benchmark::State& state, pvtest::Engine engine) {
+  TreeStateWorld world(static_cast<int>(state.range(0)), engine);
   world.Prepare(false);
   for (auto _ : state) {
     if (!world.Save()) state.SkipWithError("save failed");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_SaveTreeState(benchmark::State& state) { SaveTreeState(state, pvtest::Engine::SQLite); }
+void BM_SaveTreeStatePostgres(benchmark::State& state) { SaveTreeState(state, pvtest::Engine::PostgreSQL); }
+
+// The insert texts of a save of the world's tree.
+std::vector<std::string> InsertTexts(TreeStateWorld& world) {
+  std::vector<std::string> inserts;
+  gui::TTreeNodes& items = world.Tree().Items();
+  for (int position = 0; position < items.Count(); ++position) {
+    const gui::TTreeNode* node = items.Item(position);
+    inserts.push_back(pavline::TreeStateInsertSQL(TreeStateWorld::FormID(), pavline::NodeKey(*node), node->Expanded(), node->Selected()));
+  }
+  return inserts;
+}
+
+// The floor for a save on PostgreSQL: the delete and the same rows as one
+// multi-row insert, in one transaction on the host's connection.
+void BM_MultiRowInsertPostgres(benchmark::State& state) {
+  TreeStateWorld world(static_cast<int>(state.range(0)), pvtest::Engine::PostgreSQL);
+  world.Prepare(false);
+  std::string insert = "Insert into CV_PVTreeState (frmID, NodeID, NodeState, NodeActive) Values";
+  for (const std::string& single : InsertTexts(world)) {
+    const std::size_t values = single.find("Values(");
+    insert.append(insert.back() == 's' ? "" : ",").append(single, values + 6);
+  }
+  pavline::IDBConnection& connection = world.Database().Connection();
+  for (auto _ : state) {
+    connection.Savepoint("floor");
+    connection.Execute(pavline::TreeStateDeleteSQL(TreeStateWorld::FormID()));
+    connection.Execute(insert);
+    connection.ReleaseSavepoint("floor");
   }
   state.SetComplexityN(state.range(0));
 }
@@ -109,8 +153,19 @@ void TimeAfterEachReset(benchmark::State& state, Reset reset, Run run) {
 }
 
 void BM_OpenWithSavedState(benchmark::State& state) {
+  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
+  // What the tree opened with its saved state holds (the process's growth
+  // from before the world was made: the figure is the tree's own in a process
+  // that runs this one benchmark), and the peak of that open.
+  world.Tree().Items().Clear();
+  pvbench::ResetPeakResident();
+  world.Open();
+  const std::size_t peak = pvbench::PeakResidentBytes();
+  pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
+  state.counters["peak_rss_B/node"] =
+      peak > start.residentBytes ? static_cast<double>(peak - start.residentBytes) / static_cast<double>(state.range(0)) : 0.0;
   TimeAfterEachReset(
       state, [&] { world.Tree().Items().Clear(); },
       [&] {
@@ -125,17 +180,104 @@ void BM_RestoreTreeState(benchmark::State& state) {
       state, [&] { world.Tree().FullCollapse(); }, [&] { world.Manager().RestoreTreeState(TreeStateWorld::FormID(), world.Tree()); });
 }
 
+// ---- The floor of an open -------------------------------------------------------------
+//
+// What any program must do to open the same tree with its saved state: read
+// the form's saved rows, build the same tree of bare nodes with captions, and
+// give each node the state saved under its key.  The library's open does that
+// through its frame, tree view, registry and module call.
+struct TBareNode {
+  std::string caption;
+  TBareNode* parent = nullptr;
+  std::vector<std::unique_ptr<TBareNode>> children;
+  bool expanded = false;
+  bool selected = false;
+};
+
+// The same shape and captions as FillTree.
+void FillBareTree(TBareNode& root, int nodes) {
+  auto add = [](TBareNode& parent, const char* caption) -> TBareNode& {
+    auto child = std::make_unique<TBareNode>();
+    child->caption = caption;
+    child->parent = &parent;
+    parent.children.push_back(std::move(child));
+    return *parent.children.back();
+  };
+  int added = 0;
+  while (added < nodes) {
+    TBareNode& group = add(root, "group");
+    ++added;
+    for (int leaf = 0; leaf < kChildrenPerGroup && added < nodes; ++leaf) {
+      TBareNode& child = add(group, "leaf");
+      ++added;
+      for (int grandchild = 0; leaf % 10 == 0 && grandchild < 2 && added < nodes; ++grandchild, ++added)
+        add(child, "detail");
+    }
+  }
+}
+
+struct TBareState {
+  int state;
+  bool active;
+};
+
+void OpenBareTree(sqlite3* db, TBareNode& root, int nodes) {
+  std::unordered_map<std::string, TBareState> saved;
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, pavline::TreeStateQuerySQL(TreeStateWorld::FormID()).c_str(), -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    saved.emplace(key, TBareState{sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3) != 0});
+  }
+  sqlite3_finalize(statement);
+  FillBareTree(root, nodes);
+  // Depth-first, each node's key built from its own and its ancestors' positions.
+  std::vector<std::pair<TBareNode*, std::string>> pending;
+  for (std::size_t index = root.children.size(); index-- > 0;)
+    pending.emplace_back(root.children[index].get(), pavline::FormatNodeIndex(std::to_string(index + 1)));
+  while (!pending.empty()) {
+    auto [node, key] = std::move(pending.back());
+    pending.pop_back();
+    if (const auto found = saved.find(key); found != saved.end()) {
+      node->expanded = found->second.state == 1;
+      node->selected = found->second.active;
+    }
+    for (std::size_t index = node->children.size(); index-- > 0;)
+      pending.emplace_back(node->children[index].get(), pavline::FormatNodeIndex(std::to_string(index + 1)) + key);
+  }
+}
+
+void BM_OpenFloor(benchmark::State& state) {
+  TreeStateWorld world(static_cast<int>(state.range(0)));
+  world.Prepare(true);
+  world.Tree().Items().Clear();
+  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
+  sqlite3* db = nullptr;
+  const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
+  sqlite3_open(path.c_str(), &db);
+  {
+    TBareNode root;
+    OpenBareTree(db, root, static_cast<int>(state.range(0)));
+    pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
+  }
+  for (auto _ : state) {
+    TBareNode root;
+    OpenBareTree(db, root, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(root.children.size());
+    state.PauseTiming();  // releasing the tree is not part of the open
+    root.children.clear();
+    state.ResumeTiming();
+  }
+  sqlite3_close(db);
+  state.SetComplexityN(state.range(0));
+}
+
 // The floor for a save: delete plus one insert text per node, straight through
 // SQLite in one transaction.
 void BM_DirectInsertsInOneTransaction(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(false);
-  std::vector<std::string> inserts;
-  gui::TTreeNodes& items = world.Tree().Items();
-  for (int position = 0; position < items.Count(); ++position) {
-    const gui::TTreeNode* node = items.Item(position);
-    inserts.push_back(pavline::TreeStateInsertSQL(TreeStateWorld::FormID(), pavline::NodeKey(*node), node->Expanded(), node->Selected()));
-  }
+  const std::vector<std::string> inserts = InsertTexts(world);
   sqlite3* db = nullptr;
   const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
   sqlite3_open(path.c_str(), &db);
@@ -149,11 +291,23 @@ void BM_DirectInsertsInOneTransaction(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+#define TREE_SIZES RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity()
+BENCHMARK(BM_SaveTreeState)->TREE_SIZES;
+BENCHMARK(BM_DirectInsertsInOneTransaction)->TREE_SIZES;
+BENCHMARK(BM_OpenWithSavedState)->TREE_SIZES;
+BENCHMARK(BM_OpenFloor)->TREE_SIZES;
+BENCHMARK(BM_RestoreTreeState)->TREE_SIZES;
+
 }  // namespace
 
-BENCHMARK(BM_SaveTreeState)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_DirectInsertsInOneTransaction)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_OpenWithSavedState)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_RestoreTreeState)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // The server's benchmarks exist only when a server was started for the run.
+  if (pvtest::TestDatabase::PostgresUri()) {
+    benchmark::RegisterBenchmark("BM_SaveTreeStatePostgres", BM_SaveTreeStatePostgres)->TREE_SIZES;
+    benchmark::RegisterBenchmark("BM_MultiRowInsertPostgres", BM_MultiRowInsertPostgres)->TREE_SIZES;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

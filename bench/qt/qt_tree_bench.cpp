@@ -1,8 +1,10 @@
-// Trees in real (offscreen) windows, 1,000 to 100,000 nodes as roots of 100
+// Trees in real (offscreen) windows, 1,000 to 1,000,000 nodes as roots of 100
 // children: opened through LoadPavline into a panel the Qt widget set shows
 // and painted, expanded to the last level, scrolled to the bottom and painted,
 // cleared.  Beside each step the same with QStandardItemModel and QTreeView,
-// holding the same captions and pictures: the yardstick.
+// holding the same captions and pictures: the yardstick.  The open reports
+// what the opened and painted tree holds per node (rss_B/node, heap_B/node),
+// measured before the timings: run one benchmark a process for it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "abi/records.h"
+#include "bench/support/memory_figures.h"
 #include "gui/forms.h"
 #include "gui/image_list.h"
 #include "gui/stock_images.h"
@@ -128,6 +131,13 @@ class PavlineWorld {
 
 void BM_Pavline_OpenAndPaint(benchmark::State& state) {
   PavlineWorld world(static_cast<int>(state.range(0)));
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(state.range(0)),
+      [&] {
+        world.Open();
+        world.Paint();
+      },
+      [&] { world.Close(); });
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -252,6 +262,13 @@ class StandardWorld {
 
 void BM_Standard_OpenAndPaint(benchmark::State& state) {
   StandardWorld world(static_cast<int>(state.range(0)));
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(state.range(0)),
+      [&] {
+        world.Open();
+        world.Paint();
+      },
+      [&] { world.Close(); });
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -311,8 +328,8 @@ void BM_Standard_Clear(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// 1,010 / 10,100 / 100,091 nodes: whole roots of 100 children.
-#define PAVLINE_QT_SIZES ->Arg(1010)->Arg(10100)->Arg(100091)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+// 1,010 / 10,100 / 100,091 / 1,000,001 nodes: whole roots of 100 children.
+#define PAVLINE_QT_SIZES ->Arg(1010)->Arg(10100)->Arg(100091)->Arg(1000001)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 BENCHMARK(BM_Pavline_OpenAndPaint) PAVLINE_QT_SIZES;
 BENCHMARK(BM_Standard_OpenAndPaint) PAVLINE_QT_SIZES;
 BENCHMARK(BM_Pavline_ExpandAll) PAVLINE_QT_SIZES;

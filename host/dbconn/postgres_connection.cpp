@@ -157,6 +157,60 @@ void TPostgresConnection::Query(std::string_view sql, pavline::TDBResult& out) {
 
 void TPostgresConnection::Execute(std::string_view sql) { Run(sql, false); }
 
+void TPostgresConnection::ExecuteEach(std::span<const std::string> statements) {
+  if (statements.empty()) return;
+  EnsureOpen();
+  pg_conn* conn = conn_.get();
+  if (PQenterPipelineMode(conn) != 1)
+    throw pavline::EDatabaseError("PostgreSQL: cannot send statements in a pipeline: " +
+                                  TrimmedMessage(PQerrorMessage(conn)));
+  // Every statement goes out without waiting for its answer (libpq buffers
+  // the answers that arrive while it sends, so neither side stalls); one sync
+  // ends them, and the answers are read in order.  After a failure the server
+  // skips the rest up to the sync.
+  std::size_t sent = 0;
+  for (; sent < statements.size(); ++sent) {
+    if (PQsendQueryParams(conn, statements[sent].c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) break;
+  }
+  std::string failure;
+  if (sent < statements.size())
+    failure = TrimmedMessage(PQerrorMessage(conn)) + "\nstatement: " + StatementExcerpt(statements[sent]);
+  if (PQpipelineSync(conn) != 1) {
+    const std::string message = TrimmedMessage(PQerrorMessage(conn));
+    DropLostConnection();
+    throw pavline::EDatabaseError("PostgreSQL: " + (failure.empty() ? message : failure));
+  }
+  // Each statement's answer is a result followed by a null; the sync's own
+  // result comes last.
+  std::size_t answered = 0;
+  bool afterNull = false;
+  for (;;) {
+    const TResult result(PQgetResult(conn));
+    if (!result) {
+      // One null ends each statement's answer; a second in a row means no
+      // more is coming, which only a broken connection does.
+      if (PQstatus(conn) != CONNECTION_OK || afterNull) break;
+      afterNull = true;
+      continue;
+    }
+    afterNull = false;
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_PIPELINE_SYNC) break;
+    const std::size_t index = answered++;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY ||
+        status == PGRES_PIPELINE_ABORTED || !failure.empty())
+      continue;
+    failure = TrimmedMessage(PQresultErrorMessage(result.get())) + "\nstatement: " +
+              StatementExcerpt(index < statements.size() ? statements[index] : std::string());
+  }
+  if (PQstatus(conn) != CONNECTION_OK || PQexitPipelineMode(conn) != 1) {
+    const std::string message = TrimmedMessage(PQerrorMessage(conn));
+    DropLostConnection();
+    throw pavline::EDatabaseError("PostgreSQL: the connection failed in a pipeline: " + message);
+  }
+  if (!failure.empty()) throw pavline::EDatabaseError("PostgreSQL: " + failure);
+}
+
 void TPostgresConnection::RunCommand(const std::string& sql) { Run(sql, true); }
 
 void TPostgresConnection::RunInTransaction(const std::string& sql) {

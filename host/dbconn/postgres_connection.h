@@ -23,6 +23,7 @@ class TPostgresConnection final : public THostConnection {
   void Open() override;
   void Query(std::string_view sql, pavline::TDBResult& out) override;
   void Execute(std::string_view sql) override;
+  void ExecuteEach(std::span<const std::string> statements) override;
   void Savepoint(std::string_view name) override;
   void ReleaseSavepoint(std::string_view name) override;
   void RollbackToSavepoint(std::string_view name) override;

@@ -128,6 +128,11 @@ void TSQLiteConnection::Execute(std::string_view sql) {
   }
 }
 
+// The engine runs in the host's process: there is no answer to wait for.
+void TSQLiteConnection::ExecuteEach(std::span<const std::string> statements) {
+  for (const std::string& sql : statements) Execute(sql);
+}
+
 void TSQLiteConnection::Savepoint(std::string_view name) {
   Execute("SAVEPOINT " + std::string(CheckedSavepointName(name)));
 }

@@ -292,6 +292,60 @@ TEST_P(TreeStateWithTree, FailureInTheMiddleOfASaveKeepsTheEarlierRows) {
   EXPECT_EQ(SavedRows(Database(), 12)[0], (SavedRow{"001", 1, 0}));
 }
 
+// A save long enough that its inserts reach the database in several batches,
+// rejected at the first insert, at the first of a later batch, inside a later
+// batch and at the last: each time the old rows stay and the save fails, and
+// the connection takes the next save.
+TEST_P(TreeStateTest, FailureInAnyBatchOfALongSaveKeepsTheOldRows) {
+  BindForm(12);
+  std::vector<NodePlan> children(2500);
+  for (size_t index = 0; index < children.size(); ++index) children[index].caption = "N" + std::to_string(index + 1);
+  ModuleFills({{"Root", "T_ROOT", children}});
+  ASSERT_TRUE(Open(110, "12"));
+  ASSERT_TRUE(Save("12"));
+  const auto earlier = SavedRows(Database(), 12);
+  ASSERT_EQ(earlier.size(), 2501u);
+  Frame("PVFrame_QueryTree12")->TvCommon().Items().GetFirstNode()->SetExpanded(true);
+
+  const std::string dropTrigger =
+      "drop trigger reject_one" + std::string(IsPostgres() ? " on CV_PVTreeState" : "");
+  for (const char* rejected : {"001", "1000001", "2200001", "2500001"}) {
+    RejectInsertOf(Database(), rejected);
+    EXPECT_FALSE(Save("12")) << rejected;
+    EXPECT_EQ(SavedRows(Database(), 12), earlier) << rejected;
+    Database().Exec(dropTrigger);
+    if (IsPostgres()) Database().Exec("drop function reject_one");
+  }
+  EXPECT_TRUE(Save("12"));
+  EXPECT_EQ(SavedRows(Database(), 12)[0], (SavedRow{"001", 1, 0}));
+  EXPECT_EQ(SavedRows(Database(), 12).size(), 2501u);
+}
+
+// The server sees every insert of a save as its own statement, with exactly
+// the text the library composes, in the walk's order.
+class TreeStateOnPostgres : public TreeStateWithTree {};
+
+TEST_P(TreeStateOnPostgres, TheServerReceivesEachInsertTextExactly) {
+  ASSERT_TRUE(Open(110, "12"));
+  NodeAt(Tree(), {"C"})->SetExpanded(true);
+  NodeAt(Tree(), {"C", "C2"})->SetSelected(true);
+  Database().Exec("create table seen_statements (seq serial primary key, text varchar(500))");
+  Database().Exec("create function note_statement() returns trigger language plpgsql as $$ begin "
+                  "insert into seen_statements (text) values (current_query()); return new; end $$");
+  Database().Exec("create trigger note_statement before insert on CV_PVTreeState for each row "
+                  "execute function note_statement()");
+  ASSERT_TRUE(Save("12"));
+
+  pavline::TDBResult seen;
+  Database().Connection().Query("select text from seen_statements order by seq", seen);
+  std::vector<std::string> expected;
+  for (const char* key : {"001", "001001", "002001", "002", "001002", "003", "001003", "002003", "003003"})
+    expected.push_back(pavline::TreeStateInsertSQL(*pavline::TFormID::Parse("12"), key, std::string(key) == "003", std::string(key) == "002003"));
+  std::vector<std::string> received;
+  for (size_t row = 0; row < seen.RowCount(); ++row) received.emplace_back(seen.Cell(row, 0).text);
+  EXPECT_EQ(received, expected);
+}
+
 // A database that rejects the delete of a save.  The PostgreSQL trigger also
 // counts every insert in a sequence, which no rollback takes back.
 void RejectDeletes(const TestDatabase& db) {
@@ -348,6 +402,7 @@ TEST_P(TreeStateOnSQLite, UnreadableSavedValueFailsTheOpen) {
 PVTEST_ALL_ENGINES(TreeStateTest);
 PVTEST_ALL_ENGINES(TreeStateWithTree);
 PVTEST_SQLITE_ONLY(TreeStateOnSQLite);
+INSTANTIATE_TEST_SUITE_P(PostgresOnly, TreeStateOnPostgres, ::testing::Values(Engine::PostgreSQL), EngineParamName);
 
 }  // namespace
 }  // namespace pvtest

@@ -1,0 +1,81 @@
+// Memory per node for the sized benchmarks: the process's resident memory and
+// its allocator's bytes in use, taken before a tree is built and while it
+// stands, reported as counters divided by the node count.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace pvbench {
+
+struct TMemoryFigures {
+  std::size_t residentBytes = 0;
+  // Bytes the process's allocator has handed out and not got back (the
+  // shared heap's blocks and slabs included).
+  std::size_t heapBytes = 0;
+};
+
+// Freed memory is given back to the system first, so a figure taken after a
+// tree was released does not carry the tree's pages.
+inline TMemoryFigures MemoryNow() {
+  TMemoryFigures figures;
+#if defined(__GLIBC__)
+  malloc_trim(0);
+  const struct mallinfo2 info = mallinfo2();
+  figures.heapBytes = info.uordblks + info.hblkhd;
+#endif
+  std::ifstream statm("/proc/self/statm");
+  std::size_t sizePages = 0, residentPages = 0;
+  if (statm >> sizePages >> residentPages)
+    figures.residentBytes = residentPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return figures;
+}
+
+// The resident high-water mark since the last reset (the whole process's
+// peak when it cannot be reset).
+inline void ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+inline std::size_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  std::size_t kibibytes = 0;
+  while (status >> word)
+    if (word == "VmHWM:" && status >> kibibytes) return kibibytes * 1024;
+  return 0;
+}
+
+// Sets "rss_B/node" and "heap_B/node" from the growth between two figures.
+inline void ReportPerNode(benchmark::State& state, const TMemoryFigures& before, const TMemoryFigures& after,
+                          std::size_t nodes) {
+  if (nodes == 0) return;
+  auto perNode = [nodes](std::size_t from, std::size_t to) {
+    return to > from ? static_cast<double>(to - from) / static_cast<double>(nodes) : 0.0;
+  };
+  state.counters["rss_B/node"] = perNode(before.residentBytes, after.residentBytes);
+  state.counters["heap_B/node"] = perNode(before.heapBytes, after.heapBytes);
+}
+
+// Measures once what `build` leaves standing (it builds a tree of `nodes`
+// nodes), then runs `release` to drop it again, and reports it per node.
+template <class Build, class Release>
+void MeasureTree(benchmark::State& state, std::size_t nodes, Build build, Release release) {
+  const TMemoryFigures before = MemoryNow();
+  build();
+  const TMemoryFigures after = MemoryNow();
+  release();
+  ReportPerNode(state, before, after, nodes);
+}
+
+}  // namespace pvbench

@@ -1,0 +1,113 @@
+// The shared heap: blocks of every size keep their contents and alignment,
+// are counted while live, and may be released by another thread than the one
+// that allocated them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "abi/cvsharemem.h"
+
+namespace {
+
+struct HeapCounters {
+  size_t blocks = CVShareLiveBlocks();
+  size_t bytes = CVShareLiveBytes();
+  bool operator==(const HeapCounters&) const = default;
+};
+
+// Sizes around every boundary of the small classes and past the largest.
+std::vector<size_t> Sizes() {
+  std::vector<size_t> sizes{0, 1, 7, 8, 9, 13};
+  for (size_t size = 16; size <= 272; size += 16)
+    for (size_t near : {size - 1, size, size + 1}) sizes.push_back(near);
+  for (size_t size : {1000, 4096, 70000}) sizes.push_back(size);
+  return sizes;
+}
+
+// Fills a block with a pattern of its own, so any two blocks that overlap or
+// any block that changes under its owner shows.
+void Stamp(void* block, size_t size, std::uint8_t seed) {
+  auto* bytes = static_cast<std::uint8_t*>(block);
+  for (size_t index = 0; index < size; ++index) bytes[index] = static_cast<std::uint8_t>(seed + index * 7);
+}
+
+bool HasStamp(const void* block, size_t size, std::uint8_t seed) {
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  for (size_t index = 0; index < size; ++index)
+    if (bytes[index] != static_cast<std::uint8_t>(seed + index * 7)) return false;
+  return true;
+}
+
+TEST(SharedHeapTest, BlocksOfEverySizeAreAlignedDistinctAndCounted) {
+  const HeapCounters before;
+  std::vector<std::pair<void*, size_t>> blocks;
+  // Many of each size, so several slabs of a class are used.
+  for (int round = 0; round < 300; ++round) {
+    for (size_t size : Sizes()) {
+      void* block = CVShareAlloc(size);
+      ASSERT_NE(block, nullptr) << size;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u) << size;
+      Stamp(block, size, static_cast<std::uint8_t>(blocks.size()));
+      blocks.emplace_back(block, size);
+    }
+  }
+  EXPECT_EQ(CVShareLiveBlocks(), before.blocks + blocks.size());
+  EXPECT_GT(CVShareLiveBytes(), before.bytes);
+  for (size_t index = 0; index < blocks.size(); ++index)
+    ASSERT_TRUE(HasStamp(blocks[index].first, blocks[index].second, static_cast<std::uint8_t>(index))) << index;
+  for (auto [block, size] : blocks) CVShareFree(block);
+  EXPECT_EQ(HeapCounters{}, before);
+  CVShareFree(nullptr);
+  EXPECT_EQ(HeapCounters{}, before);
+}
+
+// One thread allocates, others release, while every thread also works on
+// blocks of its own: nothing is lost, doubled or overwritten, and the
+// counters come back.
+TEST(SharedHeapTest, ThreadsReleaseWhatOthersAllocated) {
+  const HeapCounters before;
+  constexpr int kThreads = 4;
+  constexpr int kBlocks = 20000;
+  std::vector<std::vector<void*>> handed(kThreads);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([thread, &handed] {
+      std::vector<void*> own;
+      for (int index = 0; index < kBlocks; ++index) {
+        const size_t size = 8 + static_cast<size_t>((index * 13 + thread) % 300);
+        void* block = CVShareAlloc(size);
+        Stamp(block, 8, static_cast<std::uint8_t>(thread));
+        (index % 2 == 0 ? own : handed[static_cast<size_t>(thread)]).push_back(block);
+      }
+      for (void* block : own) {
+        EXPECT_TRUE(HasStamp(block, 8, static_cast<std::uint8_t>(thread)));
+        CVShareFree(block);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  threads.clear();
+  // Each thread releases the blocks another allocated, then ends: what its
+  // cache holds goes back with it.
+  for (int thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([thread, &handed] {
+      const int owner = (thread + 1) % kThreads;
+      for (void* block : handed[static_cast<size_t>(owner)]) {
+        EXPECT_TRUE(HasStamp(block, 8, static_cast<std::uint8_t>(owner)));
+        CVShareFree(block);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(HeapCounters{}, before);
+  // The blocks the ended threads gave back serve this one.
+  std::vector<void*> again;
+  for (int index = 0; index < kBlocks; ++index) again.push_back(CVShareAlloc(32));
+  for (void* block : again) CVShareFree(block);
+  EXPECT_EQ(HeapCounters{}, before);
+}
+
+}  // namespace
