@@ -13,6 +13,8 @@ constexpr wchar_t kPresenterProperty[] = L"Pavline.TreePresenter";
 constexpr UINT_PTR kSubclassID = 0x5056;  // 'PV'
 // Posted to the control: the items whose nodes went meanwhile leave it now.
 constexpr UINT kDeletePendingMessage = WM_APP + 0x50;
+// Posted to the control: an item shows its node's expanded state again.
+constexpr UINT kShowExpansionMessage = WM_APP + 0x52;
 
 // Counts a window procedure that calls into components while it runs.
 class TBusy {
@@ -89,6 +91,7 @@ void TTreePresenter::Detach() {
   if (callNode_ != nullptr) callNodeGone_ = true;
   tree_ = nullptr;
   entries_.clear();
+  recheck_.clear();
 }
 
 // ---- From the component ------------------------------------------------------------------
@@ -249,6 +252,7 @@ void TTreePresenter::Forget(gui::TTreeNode& node) {
     if (entry == entries_.end()) continue;
     const bool revealed = entry->second.revealed;
     entries_.erase(entry);
+    recheck_.erase(forgotten);
     if (!revealed) continue;
     for (int index = 0; index < forgotten->Count(); ++index) pending.push_back(forgotten->Item(index));
   }
@@ -289,6 +293,7 @@ void TTreePresenter::DeletePending() {
 void TTreePresenter::Resetting() {
   if (callNode_ != nullptr) callNodeGone_ = true;
   entries_.clear();
+  recheck_.clear();
   if (busy_ == 0) {
     TSyncing syncing(syncing_);
     SendMessageW(window_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
@@ -332,10 +337,42 @@ void TTreePresenter::ExpandedChanged(gui::TTreeNode& node) {
     Reveal(node, entry);
     // The node the control itself is expanding opens by the control's hand.
     if (&node != callNode_) ExpandItem(entry.item, true);
-  } else if (&node != callNode_) {
-    ExpandItem(entry.item, false);
+  } else {
+    if (&node != callNode_) ExpandItem(entry.item, false);
+    Conceal(node, entry);
   }
   ShowSelection();
+}
+
+void TTreePresenter::Conceal(gui::TTreeNode& node, Entry& entry) {
+  if (!entry.revealed) return;
+  // Closed, the node's children leave the control: what is added under it
+  // meanwhile (a new placeholder) never shows, and the next expansion asks
+  // the component again.
+  for (int index = 0; index < node.Count(); ++index) Forget(*node.Item(index));
+  entry.revealed = false;
+  TVITEMEXW change{};
+  change.mask = TVIF_STATE | TVIF_CHILDREN;
+  change.hItem = entry.item;
+  change.stateMask = TVIS_EXPANDEDONCE;
+  change.state = 0;
+  change.cChildren = node.HasChildren() ? 1 : 0;
+  TSyncing syncing(syncing_);
+  SendMessageW(window_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+void TTreePresenter::ShowExpansions() {
+  for (const gui::TTreeNode* node : std::exchange(recheck_, {})) {
+    const HTREEITEM item = ItemOf(*node);
+    if (item == nullptr) continue;
+    const bool shown =
+        (SendMessageW(window_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    if (shown != node->Expanded() && (node->Expanded() || ChildItem(item) != nullptr)) ExpandItem(item, node->Expanded());
+  }
+}
+
+HTREEITEM TTreePresenter::ChildItem(HTREEITEM item) const {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(window_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
 }
 
 void TTreePresenter::SelectionChanged(gui::TTreeNode*) { ShowSelection(); }
@@ -451,6 +488,16 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
   switch (header.code) {
     case TVN_ITEMEXPANDINGW:
       return ItemExpanding(reinterpret_cast<const NMTREEVIEWW&>(header));
+    case TVN_ITEMEXPANDEDW:
+      // Some controls change the item even when TVN_ITEMEXPANDING refused it
+      // (a refused collapse): the component's state is shown again once the
+      // control is out of its code.
+      if (syncing_ > 0) return 0;
+      if (auto* node = reinterpret_cast<gui::TTreeNode*>(reinterpret_cast<const NMTREEVIEWW&>(header).itemNew.lParam)) {
+        if (recheck_.empty()) PostMessageW(window_, kShowExpansionMessage, 0, 0);
+        recheck_.insert(node);
+      }
+      return 0;
     case TVN_SELCHANGEDW: {
       if (syncing_ > 0) return 0;
       const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
@@ -521,6 +568,9 @@ LRESULT CALLBACK TTreePresenter::SubclassProc(HWND window, UINT message, WPARAM 
   switch (message) {
     case kDeletePendingMessage:
       presenter->DeletePending();
+      return 0;
+    case kShowExpansionMessage:
+      presenter->ShowExpansions();
       return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(window, &TTreePresenter::SubclassProc, kSubclassID);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gui/tree_view.h"
@@ -84,6 +85,10 @@ class TTreePresenter {
 
   HTREEITEM InsertItem(gui::TTreeNode& node);
   void Reveal(gui::TTreeNode& node, Entry& entry);
+  void Conceal(gui::TTreeNode& node, Entry& entry);
+  // Shows the expanded state of the nodes in recheck_ on their items again.
+  void ShowExpansions();
+  HTREEITEM ChildItem(HTREEITEM item) const;
   void ShowButton(const gui::TTreeNode* node);
   void SetImages(const gui::TTreeNode& node, HTREEITEM item);
   void ExpandItem(HTREEITEM item, bool expanded);
@@ -120,6 +125,8 @@ class TTreePresenter {
   bool callNodeGone_ = false;
   // The old parent of a node on the move.
   gui::TTreeNode* moveFrom_ = nullptr;
+  // Nodes whose items the control opened or closed by itself.
+  std::unordered_set<const gui::TTreeNode*> recheck_;
   // Items whose nodes went while the control was inside its own code.
   std::vector<HTREEITEM> pendingDeletes_;
 };
