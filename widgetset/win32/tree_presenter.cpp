@@ -573,7 +573,13 @@ LRESULT CALLBACK TTreePresenter::SubclassProc(HWND window, UINT message, WPARAM 
       presenter->ShowExpansions();
       return 0;
     case WM_NCDESTROY:
+      // Taken down with a window that went first (a host that destroyed
+      // the form's window): nothing is shown any more.
       RemoveWindowSubclass(window, &TTreePresenter::SubclassProc, kSubclassID);
+      RemovePropW(window, kPresenterProperty);
+      presenter->window_ = nullptr;
+      presenter->entries_.clear();
+      presenter->pendingDeletes_.clear();
       break;
     default:
       break;

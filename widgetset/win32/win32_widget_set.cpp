@@ -392,6 +392,7 @@ void TWin32WidgetSet::DestroyHandle(gui::TWinControl& control, void* handle) {
   if (presentation->kind == gui::wkForm && presentation->placed && impl_->placement.removing &&
       presentation->window != nullptr)
     impl_->placement.removing(presentation->window);
+  if (presentation->tree != nullptr) presentation->window = presentation->tree->Window();
   if (impl_->busy == 0 || presentation->window == nullptr) return;  // destroyed right here
   // Windows may be inside this very window (a module that destroys the panel
   // from a menu pick): it disappears now and goes from the message loop, away
@@ -404,7 +405,7 @@ void TWin32WidgetSet::DestroyHandle(gui::TWinControl& control, void* handle) {
 
 void TWin32WidgetSet::ControlChanged(gui::TWinControl& control, gui::TControlChange change) {
   Impl::Presentation* presentation = Impl::Of(control);
-  if (presentation == nullptr || presentation->window == nullptr) return;
+  if (presentation == nullptr || Window(control) == nullptr) return;
   switch (change) {
     case gui::ccBounds:
     case gui::ccVisible:
@@ -542,7 +543,8 @@ gui::TTBCustomItem* TWin32WidgetSet::PopupMenu(gui::TTBPopupMenu& menu, gui::TPo
 
 HWND__* TWin32WidgetSet::Window(const gui::TWinControl& control) const {
   if (control.Presenter() != this || control.Handle() == nullptr) return nullptr;
-  return Impl::Of(control)->window;
+  const Impl::Presentation& presentation = *Impl::Of(control);
+  return presentation.tree != nullptr ? presentation.tree->Window() : presentation.window;
 }
 
 void TWin32WidgetSet::SetFormPlacement(TFormPlacement placement) { impl_->placement = std::move(placement); }
