@@ -54,11 +54,10 @@ RECT InWindow(HWND menuWindow, RECT screen) {
 bool RightClickWithMenu(pvwin32::TWin32WidgetSet& widgets, HWND control, HTREEITEM item,
                         std::vector<std::function<std::optional<int>(HWND, gui::TTBPopupMenu&)>> steps) {
   bool opened = false;
-  std::size_t step = 0;
-  widgets.SetPopupDriver([&](HWND__* menuWindow, gui::TTBPopupMenu& source) -> std::optional<int> {
+  widgets.SetPopupDriver([&](HWND__* menuWindow, gui::TTBPopupMenu& source, int call) -> std::optional<int> {
     opened = true;
-    if (step >= steps.size()) return -1;  // nothing more to do: dismissed
-    return steps[step++](menuWindow, source);
+    if (static_cast<std::size_t>(call) >= steps.size()) return -1;  // nothing more to do: dismissed
+    return steps[static_cast<std::size_t>(call)](menuWindow, source);
   });
   RightClick(control, CaptionPoint(control, item));
   widgets.SetPopupDriver(nullptr);

@@ -81,6 +81,7 @@ struct TWin32WidgetSet::Impl {
     gui::TTBPopupMenu* source = nullptr;
     HWND window = nullptr;  // the menu's window, once it is open
     bool driving = false;   // the driver runs
+    int calls = 0;          // asks so far
     std::optional<int> driverPick;
   };
 
@@ -254,7 +255,7 @@ void TWin32WidgetSet::Impl::RunPopupDriver() {
   const TPopupDriver driver = popupDriver;
   std::optional<int> pick;
   try {
-    pick = driver(open.window, *open.source);
+    pick = driver(open.window, *open.source, open.calls++);
   } catch (...) {
     pick = -1;
   }

@@ -89,11 +89,12 @@ class PVWIN32_API TWin32WidgetSet final : public gui::IWidgetSet {
   // Scripts, tests and screenshots drive popups instead of a user: once the
   // menu is open and painted the driver is asked about it (`menuWindow` is
   // its window, MN_GETHMENU its HMENU, whose item IDs are the entries'
-  // positions in `source` plus one), and asked again every few milliseconds
-  // from the menu's loop until it answers the position of the entry to pick,
-  // -1 to dismiss the menu, or the menu closes by input (a click the driver
-  // sent, say).  None means "not yet".
-  using TPopupDriver = std::function<std::optional<int>(HWND__* menuWindow, gui::TTBPopupMenu& source)>;
+  // positions in `source` plus one; `call` counts the asks, from 0), and
+  // asked again every few milliseconds from the menu's loop until it answers
+  // the position of the entry to pick, -1 to dismiss the menu, or the menu
+  // closes by input (a click the driver sent, say).  None means "not yet".
+  using TPopupDriver =
+      std::function<std::optional<int>(HWND__* menuWindow, gui::TTBPopupMenu& source, int call)>;
   void SetPopupDriver(TPopupDriver driver);
 
   // Runs the queued work of presentations that went while Windows was inside
