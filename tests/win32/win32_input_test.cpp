@@ -227,9 +227,11 @@ TEST_F(Win32InputTest, RightClicksAndDoubleClicksArriveWithThePointInTheTreeView
   EXPECT_EQ(presses[0].y, inTree.y);
   EXPECT_EQ(presses[0].node, z);
 
-  // The context-menu key opens the menu of the selected row, at its caption.
+  // The context-menu key (and Shift+F10) opens the menu of the selected
+  // row, at its caption.
   tree_->SetSelected(z);
-  SendMessageW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_), MAKELPARAM(-1, -1));
+  PumpMessages();
+  Key(window_, VK_APPS);
   ASSERT_EQ(presses.size(), 2u);
   EXPECT_EQ(presses[1].button, gui::mbRight);
   EXPECT_EQ(presses[1].node, z);

@@ -572,6 +572,19 @@ LRESULT CALLBACK TTreePresenter::SubclassProc(HWND window, UINT message, WPARAM 
     case kShowExpansionMessage:
       presenter->ShowExpansions();
       return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      // The menu key and Shift+F10 open the context menu of the selected row,
+      // whatever the system's default handling does with them: the press
+      // sends WM_CONTEXTMENU from the keyboard, the release is swallowed.
+      if (wParam == VK_APPS || (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)) {
+        if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+          SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(-1, -1));
+        return 0;
+      }
+      break;
     case WM_NCDESTROY:
       // Taken down with a window that went first (a host that destroyed
       // the form's window): nothing is shown any more.
