@@ -40,6 +40,11 @@ class TSyncing {
   int& syncing_;
 };
 
+// The selection of a tree without the focus, as the classic desktop's tree
+// shows it with a light theme.
+constexpr COLORREF kSelectionBar = RGB(0xCC, 0xE8, 0xFF);
+constexpr COLORREF kSelectionText = RGB(0x00, 0x00, 0x00);
+
 gui::TShiftState KeyboardShift() {
   gui::TShiftState shift;
   if (GetKeyState(VK_SHIFT) < 0) shift.Include(gui::ssShift);
@@ -510,6 +515,8 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
       }
       return 0;
     }
+    case NM_CUSTOMDRAW:
+      return CustomDraw(reinterpret_cast<const NMTVCUSTOMDRAW&>(header));
     case NM_RCLICK: {
       const DWORD position = GetMessagePos();
       POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
@@ -530,6 +537,24 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
     }
     default:
       return 0;
+  }
+}
+
+LRESULT TTreePresenter::CustomDraw(const NMTVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      // Without the focus the selection stays visible (the frame's trees keep
+      // it), as a pale bar with dark text rather than the faint inactive one.
+      if ((draw.nmcd.uItemState & CDIS_SELECTED) == 0 || GetFocus() == window_) return CDRF_DODEFAULT;
+      auto& change = const_cast<NMTVCUSTOMDRAW&>(draw);
+      change.clrTextBk = kSelectionBar;
+      change.clrText = kSelectionText;
+      return CDRF_NEWFONT;
+    }
+    default:
+      return CDRF_DODEFAULT;
   }
 }
 

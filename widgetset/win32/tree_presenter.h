@@ -102,6 +102,7 @@ class TTreePresenter {
   template <class Call>
   TCallOutcome CallOnComponent(gui::TTreeNode& node, Call call, bool wantExpanded);
   LRESULT ItemExpanding(const NMTREEVIEWW& change);
+  LRESULT CustomDraw(const NMTVCUSTOMDRAW& draw);
   void RightClickAt(POINT clientPoint);
   gui::TTreeNode* NodeOfItem(HTREEITEM item) const;
   POINT ClientOffset() const;
