@@ -4,6 +4,7 @@
 // refusal keeps it closed, a fill that leaves it empty takes its button away;
 // right-clicks (mouse and menu key) and double-clicks arrive with the point in
 // the tree view's coordinates.
+#include <cstring>
 #include <functional>
 
 #include "gui/application.h"
@@ -241,7 +242,7 @@ TEST_F(Win32InputTest, RightClicksAndDoubleClicksArriveWithThePointInTheTreeView
   EXPECT_EQ(presses.size(), 2u);  // left presses are the control's own
 
   RECT row{};
-  *reinterpret_cast<HTREEITEM*>(&row) = item;
+  std::memcpy(&row, &item, sizeof(item));  // TVM_GETITEMRECT takes the item in the rectangle
   SendMessageW(window_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row));
   EXPECT_EQ(tree_->RowTop(z), row.top + origin.y - frame.top);
   EXPECT_EQ(tree_->RowTop(z) - tree_->RowTop(tree_->Items().TopLvlItems(1)), tree_->RowHeight());
@@ -255,6 +256,7 @@ TEST_F(Win32InputTest, ClearingTheTreeOrDestroyingItsParentTakesTheRowsAwayAndNo
   tree_->Items().Clear();
   EXPECT_EQ(SendMessageW(window_, TVM_GETCOUNT, 0, 0), 0);
   tree_->Items().Add(nullptr, "again");
+  PumpMessages();
   EXPECT_EQ(ControlRows(window_), std::vector<std::string>{"again"});
 
   // A handler that destroys the tree from inside the control's own code (a

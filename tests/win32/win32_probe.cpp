@@ -1,5 +1,6 @@
 #include "tests/win32/win32_probe.h"
 
+#include <cstring>
 #include <memory>
 
 #include "widgetset/win32/win32_widget_set.h"
@@ -116,7 +117,7 @@ gui::TTreeNode* ItemNode(HWND tree, HTREEITEM item) {
 
 RECT CaptionRect(HWND tree, HTREEITEM item) {
   RECT rect{};
-  *reinterpret_cast<HTREEITEM*>(&rect) = item;
+  std::memcpy(&rect, &item, sizeof(item));  // TVM_GETITEMRECT takes the item in the rectangle
   SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
   return rect;
 }

@@ -1,9 +1,11 @@
 #include "widgetset/win32/tree_presenter.h"
 
+#include <cstring>
 #include <utility>
 
 #include "gui/image_list.h"
 #include "widgetset/win32/win32_convert.h"
+#include "widgetset/win32/win32_messages.h"
 #include "widgetset/win32/win32_widget_set.h"
 
 namespace pvwin32 {
@@ -15,6 +17,8 @@ constexpr UINT_PTR kSubclassID = 0x5056;  // 'PV'
 constexpr UINT kDeletePendingMessage = WM_APP + 0x50;
 // Posted to the control: an item shows its node's expanded state again.
 constexpr UINT kShowExpansionMessage = WM_APP + 0x52;
+// Posted to the control: a batch of changes is over, it lays out and paints.
+constexpr UINT kResumeRedrawMessage = WM_APP + 0x53;
 
 // Counts a window procedure that calls into components while it runs.
 class TBusy {
@@ -166,6 +170,7 @@ HTREEITEM TTreePresenter::InsertItem(gui::TTreeNode& node) {
   item.iImage = node.ImageIndex();
   item.iSelectedImage = SelectedPicture(node);
   HTREEITEM handle = nullptr;
+  SuspendRedraw();
   {
     TSyncing syncing(syncing_);
     handle = reinterpret_cast<HTREEITEM>(SendMessageW(window_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
@@ -174,6 +179,7 @@ HTREEITEM TTreePresenter::InsertItem(gui::TTreeNode& node) {
   Entry& entry = entries_[&node];  // references into the map survive its growth
   entry.item = handle;
   entry.revealed = false;
+  entry.button = item.cChildren != 0;
   if (node.Expanded()) {
     Reveal(node, entry);
     ExpandItem(handle, true);
@@ -189,12 +195,18 @@ void TTreePresenter::Reveal(gui::TTreeNode& node, Entry& entry) {
 
 void TTreePresenter::ShowButton(const gui::TTreeNode* node) {
   if (node == nullptr || tree_ == nullptr) return;
-  const HTREEITEM item = ItemOf(*node);
-  if (item == nullptr) return;
+  const auto found = entries_.find(node);
+  if (found == entries_.end()) return;
+  Entry& entry = found->second;
+  // Asked after every insert and removal under the node: the control hears
+  // only of a change.
+  const bool button = node->HasChildren();
+  if (entry.button == button) return;
+  entry.button = button;
   TVITEMEXW change{};
   change.mask = TVIF_CHILDREN;
-  change.hItem = item;
-  change.cChildren = node->HasChildren() ? 1 : 0;
+  change.hItem = entry.item;
+  change.cChildren = button ? 1 : 0;
   TSyncing syncing(syncing_);
   SendMessageW(window_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
 }
@@ -210,6 +222,7 @@ void TTreePresenter::SetImages(const gui::TTreeNode& node, HTREEITEM item) {
 }
 
 void TTreePresenter::ExpandItem(HTREEITEM item, bool expanded) {
+  SuspendRedraw();
   TSyncing syncing(syncing_);
   SendMessageW(window_, TVM_EXPAND, expanded ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
 }
@@ -264,6 +277,7 @@ void TTreePresenter::Forget(gui::TTreeNode& node) {
 }
 
 void TTreePresenter::DeleteItem(HTREEITEM item) {
+  SuspendRedraw();
   TSyncing syncing(syncing_);
   if (busy_ == 0) {
     SendMessageW(window_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
@@ -300,6 +314,7 @@ void TTreePresenter::Resetting() {
   entries_.clear();
   recheck_.clear();
   if (busy_ == 0) {
+    SuspendRedraw();
     TSyncing syncing(syncing_);
     SendMessageW(window_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     return;
@@ -356,6 +371,7 @@ void TTreePresenter::Conceal(gui::TTreeNode& node, Entry& entry) {
   // the component again.
   for (int index = 0; index < node.Count(); ++index) Forget(*node.Item(index));
   entry.revealed = false;
+  entry.button = node.HasChildren();
   TVITEMEXW change{};
   change.mask = TVIF_STATE | TVIF_CHILDREN;
   change.hItem = entry.item;
@@ -395,6 +411,23 @@ void TTreePresenter::ShowSelection() {
   SendMessageW(window_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
+void TTreePresenter::SuspendRedraw() {
+  if (redrawSuspended_ || window_ == nullptr) return;
+  // The control lays itself out and updates its scroll bars after every
+  // change while it draws; a batch of changes (a module's fill) does that
+  // once, when the message loop is back or someone asks for geometry.
+  redrawSuspended_ = true;
+  SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+  PostMessageW(window_, kResumeRedrawMessage, 0, 0);
+}
+
+void TTreePresenter::ResumeRedraw() const {
+  if (!redrawSuspended_ || window_ == nullptr) return;
+  redrawSuspended_ = false;
+  SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 // ---- Metrics ----------------------------------------------------------------------------------
 
 HTREEITEM TTreePresenter::ItemOf(const gui::TTreeNode& node) const {
@@ -420,12 +453,14 @@ POINT TTreePresenter::ClientOffset() const {
 }
 
 int TTreePresenter::RowHeight() const {
+  ResumeRedraw();
   const int height = static_cast<int>(SendMessageW(window_, TVM_GETITEMHEIGHT, 0, 0));
   return height > 0 ? height : 16;
 }
 
 gui::TTreeNode* TTreePresenter::NodeAt(gui::TPoint point) const {
   if (tree_ == nullptr || window_ == nullptr) return nullptr;
+  ResumeRedraw();
   const POINT offset = ClientOffset();
   TVHITTESTINFO hit{};
   hit.pt = {point.X - offset.x, point.Y - offset.y};
@@ -442,8 +477,9 @@ gui::TTreeNode* TTreePresenter::NodeAt(gui::TPoint point) const {
 int TTreePresenter::RowTop(const gui::TTreeNode& node) const {
   const HTREEITEM item = ItemOf(node);
   if (item == nullptr) return -1;
+  ResumeRedraw();
   RECT row{};
-  *reinterpret_cast<HTREEITEM*>(&row) = item;
+  std::memcpy(&row, &item, sizeof(item));  // TVM_GETITEMRECT takes the item in the rectangle
   if (!SendMessageW(window_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) return -1;
   return row.top + ClientOffset().y;
 }
@@ -560,6 +596,7 @@ LRESULT TTreePresenter::CustomDraw(const NMTVCUSTOMDRAW& draw) {
 
 void TTreePresenter::ContextMenu(LPARAM screenPoint) {
   if (tree_ == nullptr) return;
+  ResumeRedraw();
   POINT point{static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
   if (point.x == -1 && point.y == -1) {
     // From the keyboard: at the selected row's caption.
@@ -567,7 +604,7 @@ void TTreePresenter::ContextMenu(LPARAM screenPoint) {
     const HTREEITEM item = selected != nullptr ? ItemOf(*selected) : nullptr;
     if (item == nullptr) return;
     RECT caption{};
-    *reinterpret_cast<HTREEITEM*>(&caption) = item;
+    std::memcpy(&caption, &item, sizeof(item));  // TVM_GETITEMRECT takes the item in the rectangle
     if (!SendMessageW(window_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&caption))) return;
     point = {caption.left + 2, (caption.top + caption.bottom) / 2};
   } else {
@@ -597,6 +634,9 @@ LRESULT CALLBACK TTreePresenter::SubclassProc(HWND window, UINT message, WPARAM 
     case kShowExpansionMessage:
       presenter->ShowExpansions();
       return 0;
+    case kResumeRedrawMessage:
+      presenter->ResumeRedraw();
+      return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
@@ -620,6 +660,11 @@ LRESULT CALLBACK TTreePresenter::SubclassProc(HWND window, UINT message, WPARAM 
       presenter->pendingDeletes_.clear();
       break;
     default:
+      // Its pixels are about to be read (a capture): the batch is over.
+      if (message == LayOutNowMessage()) {
+        presenter->ResumeRedraw();
+        return 0;
+      }
       break;
   }
   return DefSubclassProc(window, message, wParam, lParam);

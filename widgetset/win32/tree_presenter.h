@@ -76,6 +76,7 @@ class TTreePresenter {
   struct Entry {
     HTREEITEM item = nullptr;
     bool revealed = false;  // the node's children have items
+    bool button = false;    // the item shows an expand button (cChildren)
   };
   // What became of a node the control asked the component to expand or collapse.
   struct TCallOutcome {
@@ -95,6 +96,10 @@ class TTreePresenter {
   // Takes the map entries of the node and its subtree away, and its item.
   void Forget(gui::TTreeNode& node);
   void DeleteItem(HTREEITEM item);
+  // Changes come in batches: the control stops laying itself out until the
+  // message loop is back or geometry is asked for.
+  void SuspendRedraw();
+  void ResumeRedraw() const;
   void DeletePending();
   void InsertAll();
   void ShowSelection();
@@ -120,6 +125,7 @@ class TTreePresenter {
   // Set while the presenter itself changes the control, so the control's
   // notifications do not echo back into the component.
   int syncing_ = 0;
+  mutable bool redrawSuspended_ = false;
   // The node the control asked the component to expand (its children are
   // inserted, but the control expands it itself), and whether it went.
   const gui::TTreeNode* callNode_ = nullptr;

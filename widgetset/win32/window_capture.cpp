@@ -4,8 +4,17 @@
 #include "widgetset/win32/win32_widget_set.h"
 #include "widgetset/win32/gdi_objects.h"
 #include "widgetset/win32/win32_convert.h"
+#include "widgetset/win32/win32_messages.h"
 
 namespace pvwin32 {
+namespace {
+
+BOOL CALLBACK LayOutNow(HWND child, LPARAM) {
+  SendMessageW(child, LayOutNowMessage(), 0, 0);
+  return TRUE;
+}
+
+}  // namespace
 
 gui::TBitmap CaptureWindow(HWND__* window, bool clientArea) {
   RECT frame{};
@@ -14,6 +23,9 @@ gui::TBitmap CaptureWindow(HWND__* window, bool clientArea) {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   if (width <= 0 || height <= 0) return {};
+  // Controls waiting for the end of a batch of changes lay out now.
+  SendMessageW(window, LayOutNowMessage(), 0, 0);
+  EnumChildWindows(window, &LayOutNow, 0);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   TWindowDC source(window, !clientArea);
   TMemoryDC memory(CreateCompatibleDC(source.Get()));
