@@ -358,6 +358,9 @@ void TTreePresenter::ExpandedChanged(gui::TTreeNode& node) {
     // The node the control itself is expanding opens by the control's hand.
     if (&node != callNode_) ExpandItem(entry.item, true);
   } else {
+    // A leaf "closes" too (expanding a whole tree opens every leaf): its
+    // item has nothing to close.
+    if (!node.HasChildren()) return;
     if (&node != callNode_) ExpandItem(entry.item, false);
     Conceal(node, entry);
   }
