@@ -6,9 +6,11 @@
 // the tree view's coordinates.
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "gui/application.h"
 #include "gui/forms.h"
+#include "gui/popup_menu.h"
 #include "gui/tree_view.h"
 #include "widgetset/win32/win32_widget_set.h"
 #include "tests/win32/win32_probe.h"
@@ -267,6 +269,39 @@ TEST_F(Win32InputTest, ClearingTheTreeOrDestroyingItsParentTakesTheRowsAwayAndNo
     tree_ = nullptr;
   });
   DoubleClick(window, CaptionPoint(window, ItemWithCaption(window, "again")));
+  EXPECT_EQ(tree_, nullptr);
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Win32InputTest, AMenuPickThatClearsOrDestroysTheTreeLeavesNothingDangling) {
+  // A context menu whose entry empties the tree, then one whose entry
+  // destroys it: both run inside the control's own right-click handling.
+  auto* menu = new gui::TTBPopupMenu(form_);
+  auto* entry = new gui::TTBItem(menu);
+  entry->SetCaption("清除");
+  menu->Add(entry);
+  tree_->SetOnMouseDown([&](gui::TObject*, gui::TMouseButton button, gui::TShiftState, int x, int y) {
+    if (button != gui::mbRight) return;
+    const gui::TPoint at = tree_->ClientToScreen({x, y});
+    menu->Popup(at.X, at.Y);
+  });
+  widgets_.SetPopupDriver([](HWND__*, gui::TTBPopupMenu&, int) -> std::optional<int> { return 0; });
+  lazy_->Expand();
+  PumpMessages();
+  entry->SetOnClick([this](gui::TObject*) { tree_->Items().Clear(); });
+  RightClick(window_, CaptionPoint(window_, ItemWithCaption(window_, "L1", LazyItem())));
+  EXPECT_EQ(tree_->Items().Count(), 0);
+  EXPECT_EQ(SendMessageW(window_, TVM_GETCOUNT, 0, 0), 0);
+
+  tree_->Items().Add(nullptr, "again");
+  PumpMessages();
+  HWND window = window_;
+  entry->SetOnClick([this](gui::TObject*) {
+    delete tree_;
+    tree_ = nullptr;
+  });
+  RightClick(window, CaptionPoint(window, ItemWithCaption(window, "again")));
+  widgets_.SetPopupDriver(nullptr);
   EXPECT_EQ(tree_, nullptr);
   EXPECT_FALSE(IsWindow(window));
 }
