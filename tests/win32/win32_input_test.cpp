@@ -174,6 +174,13 @@ TEST_F(Win32InputTest, CollapsingInTheControlAsksOnCollapsingAndARefusalKeepsItO
   EXPECT_EQ(collapsings, 2);
   EXPECT_FALSE(lazy_->Expanded());
   EXPECT_FALSE(ItemExpanded(window_, LazyItem()));
+  // Closed by the user, the node keeps its button and opens again with its rows.
+  EXPECT_TRUE(ItemHasButton(window_, LazyItem()));
+  LeftClick(window_, ButtonPoint(window_, LazyItem()));
+  EXPECT_TRUE(lazy_->Expanded());
+  EXPECT_TRUE(ItemExpanded(window_, LazyItem()));
+  EXPECT_EQ(ChildItemCount(window_, LazyItem()), 3);
+  EXPECT_EQ(ControlRows(window_), ComponentRows(*tree_));
 }
 
 TEST_F(Win32InputTest, TheComponentsChangesShowInTheControl) {

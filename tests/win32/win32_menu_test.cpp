@@ -97,8 +97,8 @@ TEST_F(Win32HostTest, ARightClickOpensTheSkinnedMenuOfTheNodeTypeAndAClickedEntr
          const gui::TBitmap picture = pvwin32::CaptureWindow(menuWindow);
          const RECT first = InWindow(menuWindow, entries[0].rect);
          selected = picture.Pixel(first.right - 6, (first.top + first.bottom) / 2);
-         gutter = picture.Pixel(first.left + 2, first.top + 1);
          const RECT second = InWindow(menuWindow, entries[1].rect);
+         gutter = picture.Pixel(second.left + 2, second.top + 1);
          background = picture.Pixel(second.right - 6, (second.top + second.bottom) / 2);
          captionInk = InkPixels(picture, {second.left + 30, second.top, second.right, second.bottom});
          for (const ShownEntry& entry : entries) {

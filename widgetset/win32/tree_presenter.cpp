@@ -65,9 +65,13 @@ DWORD TreeStyle(const gui::TTreeView& tree) {
   return style;
 }
 
+// A picture index as the control takes it: none for a negative index (-1
+// would mean "ask the parent window" to the control).
+int Picture(int index) { return index >= 0 ? index : I_IMAGENONE; }
+
 // The picture a node shows when selected: its own unless it names another.
 int SelectedPicture(const gui::TTreeNode& node) {
-  return node.SelectedIndex() >= 0 ? node.SelectedIndex() : node.ImageIndex();
+  return Picture(node.SelectedIndex() >= 0 ? node.SelectedIndex() : node.ImageIndex());
 }
 
 }  // namespace
@@ -167,7 +171,7 @@ HTREEITEM TTreePresenter::InsertItem(gui::TTreeNode& node) {
   item.pszText = text.data();
   item.lParam = reinterpret_cast<LPARAM>(&node);
   item.cChildren = node.HasChildren() ? 1 : 0;
-  item.iImage = node.ImageIndex();
+  item.iImage = Picture(node.ImageIndex());
   item.iSelectedImage = SelectedPicture(node);
   HTREEITEM handle = nullptr;
   SuspendRedraw();
@@ -215,7 +219,7 @@ void TTreePresenter::SetImages(const gui::TTreeNode& node, HTREEITEM item) {
   TVITEMEXW change{};
   change.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   change.hItem = item;
-  change.iImage = node.ImageIndex();
+  change.iImage = Picture(node.ImageIndex());
   change.iSelectedImage = SelectedPicture(node);
   TSyncing syncing(syncing_);
   SendMessageW(window_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
@@ -280,7 +284,7 @@ void TTreePresenter::DeleteItem(HTREEITEM item) {
   SuspendRedraw();
   TSyncing syncing(syncing_);
   if (busy_ == 0) {
-    SendMessageW(window_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+    DeleteNow(item);
     return;
   }
   // The control may be inside its own code for this very item: the item and
@@ -294,8 +298,7 @@ void TTreePresenter::DeleteItem(HTREEITEM item) {
     change.hItem = orphan;
     change.lParam = 0;
     SendMessageW(window_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
-    for (auto child = reinterpret_cast<HTREEITEM>(SendMessageW(window_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(orphan)));
-         child != nullptr;
+    for (HTREEITEM child = ChildItem(orphan); child != nullptr;
          child = reinterpret_cast<HTREEITEM>(SendMessageW(window_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
       pending.push_back(child);
   }
@@ -303,10 +306,28 @@ void TTreePresenter::DeleteItem(HTREEITEM item) {
   pendingDeletes_.push_back(item);
 }
 
+void TTreePresenter::DeleteNow(HTREEITEM item) {
+  const auto parent =
+      reinterpret_cast<HTREEITEM>(SendMessageW(window_, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+  SendMessageW(window_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+  // The control takes the button of an item whose last child item went;
+  // the node may still have children (the control only lost their items).
+  if (parent == nullptr) return;
+  const gui::TTreeNode* node = NodeOfItem(parent);
+  const auto entry = node != nullptr ? entries_.find(node) : entries_.end();
+  if (entry == entries_.end()) return;
+  entry->second.button = node->HasChildren();
+  TVITEMEXW change{};
+  change.mask = TVIF_CHILDREN;
+  change.hItem = parent;
+  change.cChildren = entry->second.button ? 1 : 0;
+  SendMessageW(window_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&change));
+}
+
 void TTreePresenter::DeletePending() {
+  SuspendRedraw();
   TSyncing syncing(syncing_);
-  for (HTREEITEM item : std::exchange(pendingDeletes_, {}))
-    SendMessageW(window_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+  for (HTREEITEM item : std::exchange(pendingDeletes_, {})) DeleteNow(item);
 }
 
 void TTreePresenter::Resetting() {

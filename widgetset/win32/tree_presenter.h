@@ -96,6 +96,8 @@ class TTreePresenter {
   // Takes the map entries of the node and its subtree away, and its item.
   void Forget(gui::TTreeNode& node);
   void DeleteItem(HTREEITEM item);
+  // Deletes the item and gives its parent item the button its node needs.
+  void DeleteNow(HTREEITEM item);
   // Changes come in batches: the control stops laying itself out until the
   // message loop is back or geometry is asked for.
   void SuspendRedraw();
