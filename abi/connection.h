@@ -11,17 +11,18 @@
 #include <string_view>
 
 #include "abi/dbresult.h"
+#include "abi/export.h"
 
 namespace pavline {
 
 // Every failure of a connection or a query: a rejected statement, a lost or
 // unreachable server, a read that cannot be converted, a missing column.
-class __attribute__((visibility("default"))) EDatabaseError : public std::runtime_error {
+class PV_SHARED_TYPE EDatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class __attribute__((visibility("default"))) IDBConnection {
+class PV_SHARED_TYPE IDBConnection {
  public:
   virtual bool Connected() const = 0;
 

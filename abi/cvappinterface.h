@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+#include "abi/export.h"
 #include "abi/records.h"
 
 extern "C" {
 // Null when the ID names no module, the module cannot be loaded or lacks the
 // procedure.  `appID` is null for an empty ID; `selector` is always 1.
-__attribute__((visibility("default"))) void* PV_STDCALL CVGetAppInterface(const char* appID,
+PV_DLL_EXPORT void* PV_STDCALL CVGetAppInterface(const char* appID,
                                                                          const char* procName,
                                                                          std::int32_t selector);
 }

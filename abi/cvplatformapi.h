@@ -3,11 +3,17 @@
 // every call they make into an application module.
 #pragma once
 
+#include "abi/export.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define CV_PLATFORM_API __attribute__((visibility("default")))
+#ifdef PV_BUILDING_CVPLATFORMAPI
+#define CV_PLATFORM_API PV_DLL_EXPORT
+#else
+#define CV_PLATFORM_API PV_DLL_IMPORT
+#endif
 
 CV_PLATFORM_API void* CVGetApplication(void);
 CV_PLATFORM_API void* CVGetScreen(void);

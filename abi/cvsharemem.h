@@ -8,11 +8,18 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "abi/export.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define CV_RUNTIME_API __attribute__((visibility("default")))
+// libcvsharemem builds with PV_BUILDING_CVSHAREMEM; its callers import.
+#ifdef PV_BUILDING_CVSHAREMEM
+#define CV_RUNTIME_API PV_DLL_EXPORT
+#else
+#define CV_RUNTIME_API PV_DLL_IMPORT
+#endif
 
 // ---- Shared heap -------------------------------------------------------------
 // Blocks may be released by a module other than the one that allocated them.

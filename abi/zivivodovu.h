@@ -6,11 +6,17 @@
 // first statement.
 #pragma once
 
+#include "abi/export.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define ZIVI_API __attribute__((visibility("default")))
+#ifdef PV_BUILDING_ZIVIVODOVU
+#define ZIVI_API PV_DLL_EXPORT
+#else
+#define ZIVI_API PV_DLL_IMPORT
+#endif
 
 // The process's connection as a `pavline::IDBConnection*`, or null when none is
 // configured.  The object stays the host's: callers never free it.

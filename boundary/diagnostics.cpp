@@ -5,6 +5,7 @@
 #include <string>
 
 #include "abi/cvsharemem.h"
+#include "kit/address_text.h"
 
 namespace pavline {
 namespace {
@@ -80,10 +81,7 @@ std::string Quoted(std::string_view text) {
 std::string QuotedOrNull(const char* text) { return text == nullptr ? std::string("null") : Quoted(text); }
 
 std::string PointerText(const void* pointer) {
-  if (pointer == nullptr) return "null";
-  char text[2 + 2 * sizeof(void*) + 1];
-  std::snprintf(text, sizeof text, "%p", pointer);
-  return text;
+  return pointer == nullptr ? std::string("null") : AddressText(pointer);
 }
 
 }  // namespace pavline

@@ -6,6 +6,7 @@
 
 #include "boundary/diagnostics.h"
 #include "boundary/host_environment.h"
+#include "abi/export.h"
 #include "abi/records.h"
 #include "gui/application.h"
 #include "gui/component.h"
@@ -14,7 +15,7 @@
 #include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
 
-#define PV_EXPORT extern "C" __attribute__((visibility("default")))
+#define PV_EXPORT extern "C" PV_DLL_EXPORT
 
 namespace pavline {
 namespace {

@@ -7,9 +7,21 @@
 
 namespace pavline {
 
-void HostInterfaceInitialize() { CVHostInterfaceInitialize(); }
+namespace {
 
-void HostInterfaceUninitialize() { CVHostInterfaceUninitialize(); }
+THostPlatform g_hostPlatform;
+
+}  // namespace
+
+void HostInterfaceInitialize(const THostPlatform& platform) {
+  g_hostPlatform = platform;
+  if (g_hostPlatform.oleInitialize != nullptr) g_hostPlatform.oleInitialize();
+}
+
+void HostInterfaceUninitialize() {
+  if (g_hostPlatform.oleUninitialize != nullptr) g_hostPlatform.oleUninitialize();
+  g_hostPlatform = {};
+}
 
 bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept {
   const TCVFrameParam block = record;
@@ -21,7 +33,8 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
   bool result = false;
   try {
     const std::string appID = TextOrEmpty(block.AppID);
-    void* procedure = CVGetAppInterface(appID.empty() ? nullptr : appID.c_str(), procName, 1);
+    const TCVGetAppInterfaceProc lookup = g_hostPlatform.appInterface;
+    void* procedure = lookup != nullptr ? lookup(appID.empty() ? nullptr : appID.c_str(), procName, 1) : nullptr;
     if (procedure == nullptr) {
       result = true;  // the host has nothing to call: not a failure
     } else {

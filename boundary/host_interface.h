@@ -12,9 +12,21 @@ namespace pavline {
 
 inline constexpr const char* kModuleProcName = "CVFuncProc";
 
+// The host executable's CVGetAppInterface, as the loader's platform finds it.
+using TCVGetAppInterfaceProc = void*(PV_STDCALL*)(const char* appID, const char* procName, std::int32_t selector);
+
+// What the platform's start-up hands the host-interface part: the host's
+// lookup of module procedures and the platform's OLE initialise/uninitialise
+// pair.
+struct THostPlatform {
+  TCVGetAppInterfaceProc appInterface = nullptr;
+  void (*oleInitialize)() = nullptr;
+  void (*oleUninitialize)() = nullptr;
+};
+
 // The host-interface part's initialise/uninitialise pair, run once each at load
-// and unload (the platform's OLE initialisation).
-void HostInterfaceInitialize();
+// and unload: binds the host's lookup and initialises OLE.
+void HostInterfaceInitialize(const THostPlatform& platform);
 void HostInterfaceUninitialize();
 
 // Looks up `procName` of the module named by slot 3 and calls it with the seven

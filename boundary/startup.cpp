@@ -1,13 +1,9 @@
-// Load and unload of the library.  The platform's loader runs the module entry
-// at attach and detach; here the ELF constructor and destructor take that role,
-// in the same order: shared heap, GUI layer, host interface, then the
-// environment routine; at unload the environment routine first, then the parts
-// in reverse.
+#include "boundary/startup.h"
+
+#include "abi/cvsharemem.h"
 #include "boundary/host_environment.h"
-#include "boundary/host_interface.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
-#include "abi/cvsharemem.h"
 
 namespace pavline {
 namespace {
@@ -16,23 +12,6 @@ namespace {
 // thread events.  Registered once the library's parts are up.
 using TLoaderNotifyProc = void (*)(int reason);
 TLoaderNotifyProc g_loaderNotifyProc = nullptr;
-
-void NotifyLoaderHook(int reason) {
-  if (g_loaderNotifyProc != nullptr) g_loaderNotifyProc(reason);
-}
-
-__attribute__((constructor)) void LibraryAttach() {
-  // Records and strings go to the host runtime's heap; touching it here makes
-  // sure it is in place before any part of the library allocates from it.
-  CVShareLiveBlocks();
-  CVJournalAppend("pavline:load-heap");
-  gui::InitializeLayer();
-  CVJournalAppend("pavline:load-gui");
-  HostInterfaceInitialize();
-  g_loaderNotifyProc = &LibraryEnvProc;
-  // The attach notification is already under way, so the routine hears it now.
-  LibraryEnvProc(kProcessAttach);
-}
 
 // Frames and the manager that the host still holds run on this library's
 // code, which is about to go: they go first, their trees' node records back
@@ -50,8 +29,27 @@ void TakeBackLentComponents() noexcept {
   }
 }
 
-__attribute__((destructor)) void LibraryDetach() {
-  NotifyLoaderHook(kProcessDetach);
+}  // namespace
+
+void AttachLibrary(const THostPlatform& platform) {
+  // Records and strings go to the host runtime's heap; touching it here makes
+  // sure it is in place before any part of the library allocates from it.
+  CVShareLiveBlocks();
+  CVJournalAppend("pavline:load-heap");
+  gui::InitializeLayer();
+  CVJournalAppend("pavline:load-gui");
+  HostInterfaceInitialize(platform);
+  g_loaderNotifyProc = &LibraryEnvProc;
+  // The attach notification is already under way, so the routine hears it now.
+  LibraryEnvProc(kProcessAttach);
+}
+
+void NotifyLibrary(int reason) noexcept {
+  if (g_loaderNotifyProc != nullptr) g_loaderNotifyProc(reason);
+}
+
+void DetachLibrary() noexcept {
+  NotifyLibrary(kProcessDetach);
   g_loaderNotifyProc = nullptr;
   TakeBackLentComponents();
   HostInterfaceUninitialize();
@@ -60,5 +58,4 @@ __attribute__((destructor)) void LibraryDetach() {
   CVJournalAppend("pavline:unload-heap");
 }
 
-}  // namespace
 }  // namespace pavline

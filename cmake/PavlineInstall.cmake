@@ -25,9 +25,14 @@ set(PAVLINE_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(PAVLINE_INSTALL_SCHEMADIR ${CMAKE_INSTALL_DATADIR}/pavline/schema)
 
 # ---- The library's version ---------------------------------------------------------
-set_target_properties(Pavline PROPERTIES
-  VERSION ${PROJECT_VERSION}
-  SOVERSION ${PROJECT_VERSION_MAJOR})
+if(WIN32)
+  # Pavline.dll keeps its one name; the version is the image's.
+  set_target_properties(Pavline PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+else()
+  set_target_properties(Pavline PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+endif()
 
 # ---- Targets, by the names users see (Pavline::<name>) ------------------------------
 set(pavline_sdk_targets
@@ -40,7 +45,8 @@ set(pavline_sdk_targets
   ZIVIVodOVU:dbconn         # the host's database connection
   Pavline:library           # libPavline.so itself, for a host to dlopen
   hostappif:host_appif      # CVGetAppInterface for a host executable, exported
-  hostlibrary:host_library) # loading shared libraries by path
+  hostlibrary:host_library  # loading shared libraries by path
+  pvos:os)                  # the OS seam: libraries, the executable's path, folders, processes
 if(TARGET pvqtwidgets)
   list(APPEND pavline_sdk_targets pvqtwidgets:qtwidgets)  # real windows, for a host that wants them
   set(PAVLINE_SDK_HAS_QTWIDGETS ON)
@@ -96,6 +102,18 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/host/appif/appinterface.h
   ${PROJECT_SOURCE_DIR}/host/appif/shared_library.h
   DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/host/appif)
+
+install(FILES
+  ${PROJECT_SOURCE_DIR}/os/child_process.h
+  ${PROJECT_SOURCE_DIR}/os/library.h
+  ${PROJECT_SOURCE_DIR}/os/process.h
+  ${PROJECT_SOURCE_DIR}/os/temporary_folder.h
+  DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/os)
+if(WIN32)
+  # Beside the DLLs: the GCC runtime they import; with the import libraries: the export table.
+  install(FILES ${PAVLINE_GCC_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/boundary/Pavline.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # ---- The host database's tables --------------------------------------------------------
 install(FILES ${PROJECT_SOURCE_DIR}/schema/sqlite.sql ${PROJECT_SOURCE_DIR}/schema/postgres.sql

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -347,7 +348,7 @@ void Draw(Painter& p, TStockImage kind) {
         return [=](double x, double y) {
           const double d = std::hypot(x - 8, y - 8);
           double angle = std::atan2(y - 8, x - 8);
-          if (angle < 0) angle += 2 * M_PI;
+          if (angle < 0) angle += 2 * std::numbers::pi;
           return d <= 6.2 && d >= 3.9 && angle >= from && angle <= to;
         };
       };

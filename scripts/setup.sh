@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running Pavline need.
 #
-#   scripts/setup.sh            everything: native build and tests, PostgreSQL server, 32-bit x86 leg
+#   scripts/setup.sh            everything: native build and tests, PostgreSQL server, 32-bit x86 leg,
+#                               32-bit Windows leg (mingw-w64 cross compilers, Wine, an X server)
 #   scripts/setup.sh --native   only what the native build, its tests and the demo need
 #
 # Safe to run again: when every package is already installed it returns at once without
@@ -29,9 +30,13 @@ native_packages=(
 # The 32-bit leg builds without Qt: the widget set, corvane --gui and their tests are left out there.
 # The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
 i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i386)
+# The 32-bit Windows leg: the mingw-w64 cross compilers (the posix-thread ones are used), Wine to run
+# what they build, an X server for the windows, and what building SQLite's amalgamation from
+# Debian's source package needs (apt-get source unpacks with dpkg-source; its configure runs tclsh).
+win32_packages=(mingw-w64 wine wine32:i386 xvfb dpkg-dev tcl)
 
 wanted=("${native_packages[@]}")
-((want_i386)) && wanted+=("${i386_packages[@]}")
+((want_i386)) && wanted+=("${i386_packages[@]}" "${win32_packages[@]}")
 
 # A name without ":arch" means the machine's own architecture (or an "all" package); with i386
 # enabled, dpkg-query lists both architectures of such a name, so match the one wanted.

@@ -5,6 +5,8 @@
 #   native  RelWithDebInfo with the benchmarks, tests against a throwaway PostgreSQL as well
 #   asan    AddressSanitizer + UndefinedBehaviorSanitizer, same PostgreSQL tests
 #   i386    32-bit x86 (-m32) on SQLite alone
+#   win32   32-bit Windows cross-built with mingw-w64, run under Wine (scripts/with-wine.sh: one
+#           persistent Wine server in the leg's own prefix), on SQLite alone
 #
 # The native and asan legs run under scripts/with-postgres.sh, and fail when any test skipped:
 # their PostgreSQL cases must run.  Every leg runs even when an earlier one failed; the command
@@ -15,7 +17,7 @@ set -euo pipefail
 repo_root=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo_root"
 
-all_legs=(native asan i386)
+all_legs=(native asan i386 win32)
 read -r -a legs <<<"${PAVLINE_TEST_LEGS:-${all_legs[*]}}"
 ((${#legs[@]} > 0)) || { echo "test: PAVLINE_TEST_LEGS names no leg" >&2; exit 2; }
 for leg in "${legs[@]}"; do
@@ -25,7 +27,7 @@ done
 # The legs whose PostgreSQL cases must run.
 postgres_legs=" native asan "
 
-if [[ " ${legs[*]} " == *" i386 "* ]]; then
+if [[ " ${legs[*]} " == *" i386 "* || " ${legs[*]} " == *" win32 "* ]]; then
   bash scripts/setup.sh
 else
   bash scripts/setup.sh --native
@@ -71,6 +73,8 @@ run_leg() {
   local workflow=(cmake --workflow --preset "$leg")
   if [[ $postgres_legs == *" $leg "* ]]; then
     workflow=(bash scripts/with-postgres.sh "${workflow[@]}")
+  elif [[ $leg == win32 ]]; then
+    workflow=(bash scripts/with-wine.sh "build/win32/wineprefix" "${workflow[@]}")
   fi
   "${workflow[@]}" 2>&1 | tee "$log" || status=$?
   count_tests "$log"

@@ -22,6 +22,7 @@
 #include "frames/untPVFrame_QueryTree.h"
 #include "host/appif/appinterface.h"
 #include "kit/node_record.h"
+#include "tests/support/in_process_host_interface.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
 
@@ -85,6 +86,7 @@ class FrameWorld {
  private:
   std::unique_ptr<pvtest::TestDatabase> database_;
   pvtest::TestHost host_;
+  pvtest::InProcessHostInterface hostInterface_;
   pavline::TDM_PVFrame* dataModule_ = nullptr;
   pavline::TPVBaseFrame* frame_ = nullptr;
   gui::TTreeNode* node_ = nullptr;

@@ -13,6 +13,7 @@
 #include "gui/forms.h"
 #include "kit/node_key.h"
 #include "manager/untPV_FrameTree.h"
+#include "tests/support/in_process_host_interface.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
 
@@ -78,6 +79,7 @@ class TreeStateWorld {
  private:
   pvtest::TestDatabase db_;
   pvtest::TestHost host_;
+  pvtest::InProcessHostInterface hostInterface_;
   pvtest::RecordingModuleState& module_ = pvtest::RecordingModule();
   pavline::TFrameTreeManage* manager_ = nullptr;
   gui::TPanel* panel_ = nullptr;

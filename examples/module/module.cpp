@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "abi/export.h"
 #include "abi/records.h"
 #include "gui/tree_view.h"
 #include "kit/decimal_text.h"
@@ -85,7 +86,7 @@ std::int32_t RunFunction(pavline::TSlotInt function, void* object, std::string_v
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) std::int32_t PV_STDCALL
+extern "C" PV_DLL_EXPORT std::int32_t PV_STDCALL
 CVFuncProc(void* /*hintWinClass*/, void* /*application*/, void* /*screen*/, const char* /*appID*/,
            pavline::TSlotInt value, void* object, const char* text) {
   // No exception may leave the procedure: the library is its caller.

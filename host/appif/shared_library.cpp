@@ -1,21 +1,17 @@
 #include "host/appif/shared_library.h"
 
-#include <dlfcn.h>
+#include "os/library.h"
 
 namespace host {
 
-SharedLibrary::SharedLibrary(std::string path)
-    : path_(std::move(path)), handle_(dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-  if (!handle_) {
-    const char* reason = dlerror();
-    throw LibraryError("cannot load " + path_ + ": " + (reason != nullptr ? reason : "unknown reason"));
-  }
+SharedLibrary::SharedLibrary(std::string path) : path_(std::move(path)) {
+  std::string reason;
+  handle_.reset(os::OpenLibrary(path_, reason));
+  if (!handle_) throw LibraryError("cannot load " + path_ + ": " + reason);
 }
 
-void SharedLibrary::Closer::operator()(void* handle) const noexcept { dlclose(handle); }
+void SharedLibrary::Closer::operator()(void* handle) const noexcept { os::CloseLibrary(handle); }
 
-void* SharedLibrary::Find(const char* symbol) const {
-  return handle_ != nullptr ? dlsym(handle_.get(), symbol) : nullptr;
-}
+void* SharedLibrary::Find(const char* symbol) const { return os::FindLibrarySymbol(handle_.get(), symbol); }
 
 }  // namespace host

@@ -1,7 +1,5 @@
 #include "host/corvane/demo.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -10,6 +8,7 @@
 
 #include "host/corvane/embedded_files.h"
 #include "host/corvane/session.h"
+#include "os/temporary_folder.h"
 
 namespace corvane {
 namespace {
@@ -17,34 +16,12 @@ namespace {
 constexpr const char* kDemoDatabaseFile = "corvane_demo.db";
 constexpr const char* kTourFile = "demo_tour.txt";
 
-// A fresh folder under the system's temporary folder, removed with its content.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane_demo_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::system_error(errno, std::generic_category(), "cannot create a temporary folder");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 int RunDemo(const Options& options, std::ostream& out) { return RunDemo(options, out, DemoHooks{}); }
 
 int RunDemo(const Options& options, std::ostream& out, const DemoHooks& hooks) {
-  std::optional<TemporaryFolder> temporary;  // outlives the session that uses the file in it
+  std::optional<os::TemporaryFolder> temporary;  // outlives the session that uses the file in it
   std::string connection;
   if (options.connection) {
     connection = *options.connection;
@@ -54,7 +31,7 @@ int RunDemo(const Options& options, std::ostream& out, const DemoHooks& hooks) {
       folder = *options.demoFolder;
       std::filesystem::create_directories(folder);
     } else {
-      folder = temporary.emplace().Path();
+      folder = temporary.emplace("corvane_demo").path();
     }
     const std::filesystem::path file = std::filesystem::absolute(folder / kDemoDatabaseFile);
     std::filesystem::remove(file);  // the demo starts from its own data every time

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "os/process.h"
+
 namespace corvane {
 namespace {
 
@@ -68,9 +70,9 @@ std::string UsageText() {
          "options:\n"
          "  --db CONNECTION     sqlite:PATH or postgresql://... (default sqlite:corvane.db;\n"
          "                      the demo: an SQLite file in FOLDER or a temporary folder)\n"
-         "  --module APPID=PATH application module for APPID (default DEMO=libpvdemo_module.so\n"
+         "  --module APPID=PATH application module for APPID (default DEMO=" PAVLINE_DEMO_MODULE_FILE "\n"
          "                      beside the executable)\n"
-         "  --library PATH      the Pavline library (default libPavline.so beside the executable)\n"
+         "  --library PATH      the Pavline library (default " PAVLINE_LIBRARY_FILE " beside the executable)\n"
          "  --init              create the tables and the demo data in the database first\n"
          "  --gui               show the forms and trees in windows (Qt); the commands run\n"
          "                      in them, then the windows stay open until closed\n"
@@ -98,8 +100,8 @@ SessionConfig ConfigFrom(const Options& options, std::string connection) {
   const std::filesystem::path folder = ExecutableFolder();
   SessionConfig config;
   config.connection = std::move(connection);
-  config.library = options.library.value_or((folder / "libPavline.so").string());
-  config.modules.emplace_back("DEMO", (folder / "libpvdemo_module.so").string());
+  config.library = options.library.value_or((folder / PAVLINE_LIBRARY_FILE).string());
+  config.modules.emplace_back("DEMO", (folder / PAVLINE_DEMO_MODULE_FILE).string());
   for (const auto& added : options.modules) {
     std::erase_if(config.modules, [&](const auto& module) { return module.first == added.first; });
     config.modules.push_back(added);
@@ -107,6 +109,6 @@ SessionConfig ConfigFrom(const Options& options, std::string connection) {
   return config;
 }
 
-std::filesystem::path ExecutableFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+std::filesystem::path ExecutableFolder() { return os::ExecutablePath().parent_path(); }
 
 }  // namespace corvane

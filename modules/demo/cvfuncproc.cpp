@@ -191,7 +191,7 @@ Outcome DemoModule::DoubleClick(const pavline::TCVFrameParam& block, int execNo)
 }  // namespace
 }  // namespace pvdemo
 
-extern "C" __attribute__((visibility("default"))) std::int32_t PV_STDCALL
+extern "C" PV_DLL_EXPORT std::int32_t PV_STDCALL
 CVFuncProc(void* hintWinClass, void* application, void* screen, const char* appID, pavline::TSlotInt value,
            void* object, const char* text) {
   return pvdemo::Module().Call({hintWinClass, application, screen, appID, value, object, text});

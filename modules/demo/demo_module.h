@@ -6,7 +6,9 @@
 
 #include <cstddef>
 
-#define PV_DEMO_API extern "C" __attribute__((visibility("default")))
+#include "abi/export.h"
+
+#define PV_DEMO_API extern "C" PV_DLL_EXPORT
 
 // The log text, one call a line (empty when nothing was called).  The pointer
 // stays valid until the next call into the module.

@@ -10,16 +10,11 @@
 #include "gui/application.h"
 #include "gui/component.h"
 #include "abi/cvplatformapi.h"
+#include "kit/address_text.h"
 #include "kit/node_key.h"
 
 namespace pvdemo {
 namespace {
-
-std::string Address(const void* pointer) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%p", pointer);
-  return text;
-}
 
 // "gui::TRzTreeView" -> "TRzTreeView".
 std::string ClassNameOf(const gui::TComponent& component) {
@@ -40,7 +35,7 @@ std::string DescribeHintClass(const void* hintClass) {
     const auto* descriptor = static_cast<const gui::TClassDescriptor*>(hintClass);
     return std::string("class ") + (descriptor->ClassName != nullptr ? descriptor->ClassName : "?");
   }
-  return "class reference " + Address(hintClass) + " (not the host's)";
+  return "class reference " + pavline::AddressText(hintClass) + " (not the host's)";
 }
 
 std::string DescribeObject(const void* object) {
@@ -49,7 +44,7 @@ std::string DescribeObject(const void* object) {
     return ClassNameOf(*component) + " \"" + component->Name() + "\"";
   if (const gui::TTreeNode* node = gui::LiveAs<gui::TTreeNode>(object))
     return "TTreeNode " + pavline::NodeKey(*node) + " \"" + node->Text() + "\"";
-  return "unknown object " + Address(object);
+  return "unknown object " + pavline::AddressText(object);
 }
 
 std::string DescribeText(const char* text) { return text == nullptr ? "null" : "\"" + std::string(text) + "\""; }

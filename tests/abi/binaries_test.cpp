@@ -1,12 +1,15 @@
-// Every program and library this build produced is an object for the machine
-// the build targets: a 32-bit build that linked one 64-bit piece (or the
-// other way round) would only fail on the user's machine.
+// Every program and library this build produced is an ELF object for the
+// machine the build targets: a 32-bit build that linked one 64-bit piece (or
+// the other way round) would only fail on the user's machine.  And the built
+// libPavline.so exports exactly the five entry points.
 #include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "tests/abi/elf_file.h"
 
@@ -34,6 +37,12 @@ TEST(BinariesTest, EveryBinaryOfTheBuildIsForTheTargetMachine) {
   // At least the library, its runtime libraries and this program.
   EXPECT_GE(checked, 4);
   std::printf("%d binaries are ELF class %u, machine %u\n", checked, kClass, kMachine);
+}
+
+TEST(BinariesTest, BuiltLibraryExportsExactlyTheFiveNames) {
+  EXPECT_EQ(pvtest::ExportedDynamicSymbols(PAVLINE_LIBRARY_PATH),
+            (std::set<std::string>{"ClearPavlineTreeNode", "ExpandPavlineTree", "GetPavlineTreeLevel", "LoadPavline",
+                                   "SavePavline"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The library's export table, written three times: the Windows
-// module-definition file with the ordinals, the linker version script of the
-// ELF build, and what the built libPavline.so really exports.  All three must
-// name the same five entry points.
+// The library's export table as written twice: the Windows module-definition
+// file with the ordinals and the linker version script of the ELF build.  Both
+// must name the same five entry points (what the built library really exports
+// is read from the binary beside the machine checks).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "tests/abi/elf_file.h"
 
 namespace {
 
@@ -122,10 +120,6 @@ TEST(ExportTableTest, VersionScriptExportsTheSameNamesAndHidesTheRest) {
   EXPECT_EQ(global, Names(definition.exports));
   EXPECT_EQ(global, Names(kExports));
   EXPECT_EQ(script.local, std::vector<std::string>{"*"});
-}
-
-TEST(ExportTableTest, BuiltLibraryExportsExactlyTheFiveNames) {
-  EXPECT_EQ(pvtest::ExportedDynamicSymbols(PAVLINE_LIBRARY_PATH), Names(kExports));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Calls into application modules through the host's procedure lookup.
 #include <gtest/gtest.h>
 
+#include "abi/cvappinterface.h"
 #include "boundary/host_interface.h"
 #include "tests/support/test_host.h"
 
@@ -8,8 +9,16 @@ namespace {
 
 class HostCallTest : public ::testing::Test {
  protected:
-  void SetUp() override { module_.Reset(); }
-  void TearDown() override { module_.Reset(); }
+  // The module-call step on its own, bound to this host's lookup as the
+  // library's start-up binds it.
+  void SetUp() override {
+    module_.Reset();
+    pavline::HostInterfaceInitialize({&CVGetAppInterface, nullptr, nullptr});
+  }
+  void TearDown() override {
+    pavline::HostInterfaceUninitialize();
+    module_.Reset();
+  }
 
   pvtest::TestHost host_;
   pvtest::RecordingModuleState& module_ = pvtest::RecordingModule();

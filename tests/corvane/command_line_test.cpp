@@ -87,7 +87,7 @@ TEST(Options, ADemoModuleOfTheUsersReplacesTheDefault) {
   const corvane::SessionConfig config =
       corvane::ConfigFrom(corvane::ParseOptions({"--module", "DEMO=/mine.so", "--module", "VERO=/v.so"}), "sqlite:x");
   EXPECT_EQ(config.modules, (std::vector<std::pair<std::string, std::string>>{{"DEMO", "/mine.so"}, {"VERO", "/v.so"}}));
-  EXPECT_EQ(config.library, (corvane::ExecutableFolder() / "libPavline.so").string());
+  EXPECT_EQ(config.library, (corvane::ExecutableFolder() / PAVLINE_LIBRARY_FILE).string());
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 // The corvane executable run as a user runs it: the demo tour, a script of
 // every command with the output it must print, and the failures it reports.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,6 +12,8 @@
 
 #include "abi/connection.h"
 #include "abi/zivivodovu.h"
+#include "os/child_process.h"
+#include "os/temporary_folder.h"
 
 namespace {
 
@@ -24,17 +24,23 @@ struct ProcessRun {
   std::string output;
 };
 
-// Runs corvane with `arguments` (already quoted for the shell) in `folder`.
-ProcessRun RunCorvane(const std::string& arguments, const fs::path& folder) {
-  const std::string command = "cd '" + folder.string() + "' && '" CORVANE_PATH "' " + arguments + " 2>&1";
-  ProcessRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, read);
-  const int status = pclose(pipe);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs corvane with `arguments` in `folder`, its standard input empty, and
+// answers its exit status and everything it wrote to standard output and
+// error, lines ended by "\n" whatever the platform writes.
+ProcessRun RunCorvane(const std::vector<std::string>& arguments, const fs::path& folder) {
+  std::vector<std::string> command = {CORVANE_PATH};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const os::ProcessResult result = os::RunProcess(command, {.workingFolder = folder, .mergeErrorIntoOutput = true});
+  ProcessRun run{result.exitCode, {}};
+  for (const char c : result.output)
+    if (c != '\r') run.output.push_back(c);
   return run;
+}
+
+// "a b c" as {"a", "b", "c"}.
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream words(text);
+  return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -44,21 +50,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "corvane_test_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // The pointers that diagnostics lines name differ from run to run; the
 // expected output shows each as "0x<address>".
@@ -88,11 +79,11 @@ std::string MaskDiagnosticsAddresses(const std::string& output) {
 class CorvaneRun : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
-  TemporaryFolder folder_;
+  os::TemporaryFolder folder_{"corvane_test"};
 };
 
 TEST_F(CorvaneRun, DemoTourShowsTheThreeTreeKindsEndToEnd) {
-  const ProcessRun run = RunCorvane("demo demo_data", folder_.path());
+  const ProcessRun run = RunCorvane({"demo", "demo_data"}, folder_.path());
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_TRUE(ContainsInOrder(run.output, {
       // The query tree: filled by the module, a lazy expansion, a pick and a
@@ -156,7 +147,7 @@ TEST_F(CorvaneRun, DemoTourShowsTheThreeTreeKindsEndToEnd) {
 }
 
 TEST_F(CorvaneRun, DemoWithoutFolderRemovesItsTemporaryDatabase) {
-  const ProcessRun run = RunCorvane("demo", folder_.path());
+  const ProcessRun run = RunCorvane({"demo"}, folder_.path());
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   const std::string prefix = "Corvane demo: database sqlite:";
   ASSERT_EQ(run.output.rfind(prefix, 0), 0u) << run.output;
@@ -165,7 +156,7 @@ TEST_F(CorvaneRun, DemoWithoutFolderRemovesItsTemporaryDatabase) {
 }
 
 TEST_F(CorvaneRun, ScriptPrintsEveryCommandsAnswer) {
-  const ProcessRun run = RunCorvane("--db sqlite:frontend.db --init '" CORVANE_TEST_DIR "/frontend.script'", folder_.path());
+  const ProcessRun run = RunCorvane({"--db", "sqlite:frontend.db", "--init", CORVANE_TEST_DIR "/frontend.script"}, folder_.path());
   EXPECT_EQ(run.exitStatus, 0);
   // Every failing export's cause comes on standard error, in its place.
   EXPECT_EQ(MaskDiagnosticsAddresses(run.output), ReadFile(CORVANE_TEST_DIR "/frontend.expected"));
@@ -192,7 +183,7 @@ TEST_F(CorvaneRun, ReportsFailedCommandsAndGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     std::ofstream(folder_.path() / "failing.script") << c.script << "\necho still running\n";
-    const ProcessRun run = RunCorvane("--db sqlite:failing.db --init failing.script", folder_.path());
+    const ProcessRun run = RunCorvane(Words("--db sqlite:failing.db --init failing.script"), folder_.path());
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(ContainsInOrder(run.output, {c.message, "still running"}));
     fs::remove(folder_.path() / "failing.db");
@@ -214,7 +205,7 @@ TEST_F(CorvaneRun, RefusesWhatItCannotStartWith) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const ProcessRun run = RunCorvane(std::string(c.arguments) + " < /dev/null", folder_.path());
+    const ProcessRun run = RunCorvane(Words(c.arguments), folder_.path());
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }

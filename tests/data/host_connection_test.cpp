@@ -1,6 +1,5 @@
 // The host's connection library, through its exports and the connection
 // interface, on a real SQLite file and a real PostgreSQL server.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "abi/connection.h"
 #include "abi/zivivodovu.h"
+#include "host/appif/shared_library.h"
 #include "data/adoquery.h"
 #include "data/sqltext.h"
 #include "gui/component.h"
@@ -31,14 +31,15 @@ class ConnectionLibrary : public ::testing::Test {
 };
 
 TEST_F(ConnectionLibrary, ExportsItsFunctionsByName) {
-  void* library = dlopen(ZIVIVODOVU_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  EXPECT_EQ(dlsym(library, "GetBaseDBConnection"), reinterpret_cast<void*>(&GetBaseDBConnection));
-  EXPECT_NE(dlsym(library, "ZIVIConfigureConnection"), nullptr);
-  EXPECT_NE(dlsym(library, "ZIVIReleaseConnection"), nullptr);
-  // The error type is shared, so a module catches what a backend throws.
-  EXPECT_NE(dlsym(library, "_ZTIN7pavline14EDatabaseErrorE"), nullptr);
-  dlclose(library);
+  const host::SharedLibrary library(ZIVIVODOVU_PATH);
+  EXPECT_EQ(library.Find("GetBaseDBConnection"), reinterpret_cast<void*>(&GetBaseDBConnection));
+  EXPECT_NE(library.Find("ZIVIConfigureConnection"), nullptr);
+  EXPECT_NE(library.Find("ZIVIReleaseConnection"), nullptr);
+#if defined(__ELF__)
+  // The error type is shared, so a module catches what a backend throws (a DLL
+  // needs no export for that: type information is matched by name).
+  EXPECT_NE(library.Find("_ZTIN7pavline14EDatabaseErrorE"), nullptr);
+#endif
 }
 
 TEST_F(ConnectionLibrary, AcceptsTheConnectionStringForms) {

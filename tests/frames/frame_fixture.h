@@ -14,6 +14,7 @@
 #include "abi/records.h"
 #include "data/untDM_PVFrame.h"
 #include "frames/untPVBaseFrame.h"
+#include "tests/support/in_process_host_interface.h"
 #include "tests/support/tree_outline.h"
 #include "gui/forms.h"
 #include "tests/support/test_database.h"
@@ -72,6 +73,7 @@ class FrameTest : public ::testing::TestWithParam<Engine> {
   std::vector<std::string> MenuCaptions() const;
 
   TestHost host_;
+  InProcessHostInterface hostInterface_;
   std::unique_ptr<TestDatabase> db_;
   pavline::TDM_PVFrame* dataModule_ = nullptr;
   gui::TForm* form_ = nullptr;

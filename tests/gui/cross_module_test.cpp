@@ -1,27 +1,22 @@
 // The layer linked twice into one process: this test program and a module
-// loaded with dlopen each have their own copy and their own current objects,
+// loaded by the platform's loader each have their own copy and their own current objects,
 // while components cross between them as pointers, checked through the shared
 // registry.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 
 #include "gui/application.h"
 #include "gui/tree_view.h"
+#include "host/appif/shared_library.h"
 
 namespace gui {
 namespace {
 
-struct ModuleCloser {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-
 class CrossModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_.reset(dlopen(GUI_PROBE_MODULE, RTLD_NOW | RTLD_LOCAL));
-    ASSERT_NE(module_, nullptr) << dlerror();
+    ASSERT_NO_THROW(module_.emplace(GUI_PROBE_MODULE));
     initialize = Symbol<void (*)()>("ProbeInitialize");
     finalize = Symbol<void (*)()>("ProbeFinalize");
     currentApplication = Symbol<void* (*)()>("ProbeCurrentApplication");
@@ -38,12 +33,12 @@ class CrossModule : public ::testing::Test {
 
   template <class F>
   F Symbol(const char* name) {
-    auto function = reinterpret_cast<F>(dlsym(module_.get(), name));
+    auto function = reinterpret_cast<F>(module_->Find(name));
     EXPECT_NE(function, nullptr) << name;
     return function;
   }
 
-  std::unique_ptr<void, ModuleCloser> module_;
+  std::optional<host::SharedLibrary> module_;
   void (*initialize)() = nullptr;
   void (*finalize)() = nullptr;
   void* (*currentApplication)() = nullptr;

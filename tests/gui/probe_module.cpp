@@ -1,11 +1,12 @@
 // A module with its own copy of the component layer, standing for a plug-in
 // library: it has its own current objects and creates components that another
 // module owns and uses.
+#include "abi/export.h"
 #include "gui/application.h"
 #include "gui/forms.h"
 #include "gui/tree_view.h"
 
-#define PROBE_API extern "C" __attribute__((visibility("default")))
+#define PROBE_API extern "C" PV_DLL_EXPORT
 
 PROBE_API void ProbeInitialize() { gui::InitializeLayer(); }
 PROBE_API void ProbeFinalize() { gui::FinalizeLayer(); }

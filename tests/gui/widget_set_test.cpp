@@ -3,7 +3,6 @@
 // toolkit model can follow, that a presented tree asks its widget set for row
 // geometry, and that a widget set installed process-wide serves every copy of
 // the component layer.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +15,7 @@
 #include "gui/popup_menu.h"
 #include "gui/tree_view.h"
 #include "abi/cvsharemem.h"
+#include "host/appif/shared_library.h"
 #include "shadow_widget_set.h"
 #include "tree_helpers.h"
 
@@ -217,16 +217,11 @@ TEST(WidgetSetDefault, WithoutAnInstalledWidgetSetNothingIsPresented) {
 
 // ---- Across copies of the layer ------------------------------------------------------
 
-struct ModuleCloser {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-
 TEST_F(WidgetSetTest, AnotherModulesCopyPresentsThroughTheInstalledWidgetSet) {
-  std::unique_ptr<void, ModuleCloser> module(dlopen(GUI_PROBE_MODULE, RTLD_NOW | RTLD_LOCAL));
-  ASSERT_NE(module, nullptr) << dlerror();
-  auto install = reinterpret_cast<int (*)(void*)>(dlsym(module.get(), "ProbeInstallApplication"));
-  auto createForm = reinterpret_cast<void* (*)(const char*)>(dlsym(module.get(), "ProbeCreateFormWithTree"));
-  auto addNode = reinterpret_cast<int (*)(void*, const char*)>(dlsym(module.get(), "ProbeAddNode"));
+  const host::SharedLibrary module(GUI_PROBE_MODULE);
+  auto install = reinterpret_cast<int (*)(void*)>(module.Find("ProbeInstallApplication"));
+  auto createForm = reinterpret_cast<void* (*)(const char*)>(module.Find("ProbeCreateFormWithTree"));
+  auto addNode = reinterpret_cast<int (*)(void*, const char*)>(module.Find("ProbeAddNode"));
   ASSERT_NE(install, nullptr);
   ASSERT_NE(createForm, nullptr);
   ASSERT_NE(addNode, nullptr);

@@ -12,6 +12,7 @@
 #include "frames/untPVBaseFrame.h"
 #include "gui/forms.h"
 #include "manager/untPV_FrameTree.h"
+#include "tests/support/in_process_host_interface.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/module_fill.h"
 #include "tests/support/tree_outline.h"
@@ -36,6 +37,7 @@ class ManagerTest : public EngineTest {
   gui::TPanel* NewPanel(const std::string& name);
 
   TestHost host_;
+  InProcessHostInterface hostInterface_;
   pavline::TFrameTreeManage* manager_ = nullptr;
   gui::TForm* form_ = nullptr;
   gui::TPanel* panel_ = nullptr;

@@ -1,12 +1,6 @@
 // Two host processes save the same 1,012-node form many times at once while
 // this process watches the form's rows: at every moment they are exactly one
 // save's complete set, and every save answers success.  On both engines.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -14,10 +8,9 @@
 
 #include "abi/dbresult.h"
 #include "kit/node_key.h"
+#include "os/child_process.h"
 #include "tests/reliability/saving_host.h"
 #include "tests/support/engine_test.h"
-
-extern char** environ;
 
 namespace pvtest {
 namespace {
@@ -29,75 +22,7 @@ constexpr int kSavesPerHost = 20;
 
 // A saver host in a process of its own, talked to through its standard input
 // and output; killed if the test ends while it still runs.
-class SaverProcess {
- public:
-  explicit SaverProcess(const std::vector<std::string>& arguments) {
-    int input[2];
-    int output[2];
-    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
-    toChild_ = fdopen(input[1], "w");
-    fromChild_ = fdopen(output[0], "r");
-  }
-  ~SaverProcess() {
-    if (Running()) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (toChild_ != nullptr) fclose(toChild_);
-    if (fromChild_ != nullptr) fclose(fromChild_);
-  }
-  SaverProcess(const SaverProcess&) = delete;
-  SaverProcess& operator=(const SaverProcess&) = delete;
-
-  bool Started() const { return pid_ > 0 && toChild_ != nullptr && fromChild_ != nullptr; }
-  std::string ReadLine() {
-    char line[256];
-    if (fgets(line, sizeof line, fromChild_) == nullptr) return "";
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
-  void WriteLine(const std::string& text) {
-    fputs((text + "\n").c_str(), toChild_);
-    fflush(toChild_);
-  }
-  bool Running() {
-    if (pid_ <= 0 || exited_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    exited_ = true;
-    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return false;
-  }
-  // The exit code once the process ended (-1 when a signal ended it).
-  int Wait() {
-    if (pid_ > 0 && !exited_) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-      exited_ = true;
-      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return exitCode_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* toChild_ = nullptr;
-  FILE* fromChild_ = nullptr;
-  bool exited_ = false;
-  int exitCode_ = -1;
-};
+using SaverProcess = os::ChildProcess;
 
 // The keys of the tree every saver saves, sorted as the database sorts them.
 std::vector<std::string> OneSavesKeys() {

@@ -37,10 +37,26 @@ set(consumer ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
+# The Windows build's examples are cross-built with its toolchain and run under Wine
+# (WINEPREFIX comes from the test's environment), finding the SDK's DLLs on WINEPATH.
+if(TARGET_WINDOWS)
+  set(platform_binaries
+      bin/Pavline.dll bin/cvsharemem.dll bin/CVPlatFormAPI.dll bin/ZIVIVodOVU.dll
+      bin/libgcc_s_dw2-1.dll bin/libwinpthread-1.dll lib/Pavline.def lib/libcvsharemem.dll.a)
+  set(module_file libexample_module.dll)
+  set(host_command ${CMAKE_COMMAND} -E env WINEPATH=${prefix}/bin WINEDEBUG=-all ${WINE} ${consumer}/example_host.exe)
+  set(toolchain_option -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+else()
+  set(platform_binaries lib/libPavline.so lib/libcvsharemem.so lib/libCVPlatFormAPI.so lib/libZIVIVodOVU.so)
+  set(module_file libexample_module.so)
+  set(host_command ${consumer}/example_host)
+  set(toolchain_option -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+endif()
+
 # 1. The SDK under a fresh prefix.
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(required
-    lib/libPavline.so lib/libcvsharemem.so lib/libCVPlatFormAPI.so lib/libZIVIVodOVU.so
+    ${platform_binaries}
     lib/libpvrecords.a lib/libpvgui.a lib/libpvkit.a lib/libpvhostappif.a
     include/pavline/abi/records.h include/pavline/abi/version.h include/pavline/gui/tree_view.h
     lib/cmake/Pavline/PavlineConfig.cmake lib/pkgconfig/pavline.pc share/pavline/schema/sqlite.sql)
@@ -96,7 +112,7 @@ endif()
 # 3. The examples, copied out of the source tree and built against the prefix.
 file(COPY ${SOURCE_DIR}/examples/ DESTINATION ${src})
 run(${CMAKE_COMMAND} -S ${src} -B ${consumer} -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    ${toolchain_option}
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
     -DCMAKE_PREFIX_PATH=${prefix}
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
@@ -111,12 +127,16 @@ set(module_saw
     "example module: slot 6 \"0@&@7\" on \"Monthly\": runs function 502"
     "example host: diagnostics: ExpandPavlineTree answered -1: the level \"two\" is not a decimal number"
     "example host: every step went as expected")
-run(${consumer}/example_host ${WORK_DIR}/cmake.db ${consumer}/libexample_module.so
+run(${host_command} ${WORK_DIR}/cmake.db ${consumer}/${module_file}
     ${prefix}/share/pavline/schema/sqlite.sql ${src}/module/configuration.sql)
 expect_lines("${output}" "example host: Pavline SDK " ${module_saw})
 message(STATUS "host and module built with find_package(Pavline):\n${output}")
 
-# 5. The module once more, compiled with pkg-config's flags for pavline.pc.
+# 5. The module once more, compiled with pkg-config's flags for pavline.pc (on Linux,
+#    where a host developer builds with the system's pkg-config).
+if(TARGET_WINDOWS)
+  return()
+endif()
 if(NOT PKG_CONFIG)
   message(FATAL_ERROR "pkg-config is missing (scripts/setup.sh installs it)")
 endif()

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "abi/export.h"
 #include "abi/records.h"
 
 namespace {
@@ -13,11 +14,11 @@ pvtest::RecordingModuleState& state() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) pvtest::RecordingModuleState* PvTestRecordingModuleState() {
+extern "C" PV_DLL_EXPORT pvtest::RecordingModuleState* PvTestRecordingModuleState() {
   return &state();
 }
 
-extern "C" __attribute__((visibility("default"))) std::int32_t PV_STDCALL
+extern "C" PV_DLL_EXPORT std::int32_t PV_STDCALL
 CVFuncProc(void* hintWinClass, void* application, void* screen, const char* appID, pavline::TSlotInt value,
            void* object, const char* text) {
   pvtest::RecordedCall call;
@@ -38,7 +39,7 @@ CVFuncProc(void* hintWinClass, void* application, void* screen, const char* appI
 
 // Allocates a node record the way an application module does, so tests can
 // show that the library releases what a module allocated.
-extern "C" __attribute__((visibility("default"))) pavline::TPVTreeDataInfo* PvTestAllocateRecord(const char* itemID,
+extern "C" PV_DLL_EXPORT pavline::TPVTreeDataInfo* PvTestAllocateRecord(const char* itemID,
                                                                                                const char* typeID,
                                                                                                std::int32_t param) {
   pavline::TPVTreeDataInfo* record = pavline::AllocateTreeDataInfo();

@@ -1,7 +1,5 @@
 #include "tests/support/soak_rig.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -9,6 +7,7 @@
 #include "abi/cvsharemem.h"
 #include "gui/application.h"
 #include "gui/popup_menu.h"
+#include "os/process.h"
 #include "tests/support/config_rows.h"
 #include "tests/support/tree_outline.h"
 
@@ -127,10 +126,9 @@ void SoakRig::RunCycle() {
 }
 
 std::size_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t sizePages = 0, residentPages = 0;
-  if (!(statm >> sizePages >> residentPages)) throw std::runtime_error("cannot read /proc/self/statm");
-  return residentPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t resident = os::ResidentBytes();
+  if (resident == 0) throw std::runtime_error("the system tells no resident memory");
+  return resident;
 }
 
 }  // namespace pvtest

@@ -58,7 +58,7 @@ class SoakRig {
   int cycles_ = 0;
 };
 
-// The process's resident memory in bytes (/proc/self/statm).
+// The process's resident memory in bytes; throws when the system does not tell.
 std::size_t ResidentBytes();
 
 }  // namespace pvtest

@@ -1,8 +1,5 @@
 #include "tests/support/test_database.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +7,8 @@
 #include <stdexcept>
 
 #include "abi/zivivodovu.h"
+#include "os/process.h"
+#include "os/temporary_folder.h"
 
 namespace pvtest {
 namespace {
@@ -17,7 +16,7 @@ namespace {
 std::atomic<int> g_databaseSerial{0};
 
 std::string UniqueSuffix() {
-  return std::to_string(getpid()) + "_" + std::to_string(g_databaseSerial.fetch_add(1));
+  return std::to_string(os::CurrentProcessId()) + "_" + std::to_string(g_databaseSerial.fetch_add(1));
 }
 
 pavline::IDBConnection& HostConnection() {
@@ -67,9 +66,7 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
   const std::filesystem::path schemaDir = PAVLINE_SCHEMA_DIR;
   if (engine == Engine::SQLite) {
     // A folder of its own, never one a crashed run left behind under a reused pid.
-    std::string pattern = (std::filesystem::temp_directory_path() / "pavline_test_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a folder in " + pattern);
-    folder_ = pattern;
+    folder_ = os::TemporaryFolder("pavline_test").Release();
     connectionString_ = "sqlite:" + (folder_ / "host.db").string();
     Configure(connectionString_);
     RunSchemaFile(HostConnection(), schemaDir / "sqlite.sql");

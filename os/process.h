@@ -1,0 +1,16 @@
+// Facts about the running process that the host, the tests and the benchmarks need.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace os {
+
+// The full path of the process's executable.
+std::filesystem::path ExecutablePath();
+int CurrentProcessId() noexcept;
+// The process's resident memory (the working set on Windows) in bytes; 0 when
+// the system does not tell.
+std::size_t ResidentBytes() noexcept;
+
+}  // namespace os

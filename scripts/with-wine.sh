@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command with one persistent Wine server for a Wine prefix of its own:
+#   scripts/with-wine.sh PREFIX CMD [ARG...]
+# Makes the prefix when it is missing (wineboot -i, 32-bit), starts `wineserver -p` for it, so
+# every program the command runs under Wine joins the same server instead of starting one, and
+# stops that server (that prefix's only) when the command ends.  The command sees WINEPREFIX and
+# WINEDEBUG=-all; its exit status is the script's.
+set -euo pipefail
+
+if [[ $# -lt 2 ]]; then
+  echo "usage: $0 PREFIX CMD [ARG...]" >&2
+  exit 2
+fi
+mkdir -p "$(dirname -- "$1")"
+WINEPREFIX=$(cd -- "$(dirname -- "$1")" && pwd)/$(basename -- "$1")
+shift
+export WINEPREFIX WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  echo "with-wine: making the Wine prefix $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+fi
+wineserver -p
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+status=0
+"$@" || status=$?
+exit "$status"
