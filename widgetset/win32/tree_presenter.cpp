@@ -548,6 +548,20 @@ LRESULT TTreePresenter::ItemExpanding(const NMTREEVIEWW& change) {
   return outcome.gone || outcome.refused ? TRUE : FALSE;
 }
 
+bool TTreePresenter::Answers(UINT code) {
+  switch (code) {
+    case TVN_ITEMEXPANDINGW:
+    case TVN_ITEMEXPANDEDW:
+    case TVN_SELCHANGEDW:
+    case NM_CUSTOMDRAW:
+    case NM_RCLICK:
+    case NM_DBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT TTreePresenter::Notify(const NMHDR& header) {
   if (tree_ == nullptr) return header.code == TVN_ITEMEXPANDINGW ? TRUE : 0;
   switch (header.code) {

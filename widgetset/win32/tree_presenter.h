@@ -69,6 +69,8 @@ class TTreePresenter {
 
   // ---- From the control (the parent window passes them on) ------------------------------
   LRESULT Notify(const NMHDR& header);
+  // Whether Notify does anything with a notification of this code.
+  static bool Answers(UINT code);
   // WM_CONTEXTMENU: `screenPoint` as the message has it (-1, -1 from the keyboard).
   void ContextMenu(LPARAM screenPoint);
 

@@ -117,10 +117,10 @@ struct TWin32WidgetSet::Impl {
 // ---- Window procedures ---------------------------------------------------------------------
 
 bool TWin32WidgetSet::Impl::CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  Presentation* presentation = OfWindow(window);
   switch (message) {
     case WM_ERASEBKGND:
     case WM_PRINTCLIENT: {
+      Presentation* presentation = OfWindow(window);
       if (presentation == nullptr || !presentation->background) return false;
       RECT client{};
       GetClientRect(window, &client);
@@ -130,6 +130,9 @@ bool TWin32WidgetSet::Impl::CommonMessage(HWND window, UINT message, WPARAM wPar
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      // Only what a tree presenter answers: a cleared tree sends a
+      // notification per deleted item, and those need no lookup.
+      if (!TTreePresenter::Answers(header->code)) return false;
       TTreePresenter* tree = TTreePresenter::Of(header->hwndFrom);
       if (tree == nullptr) return false;
       result = tree->Notify(*header);
@@ -142,14 +145,16 @@ bool TWin32WidgetSet::Impl::CommonMessage(HWND window, UINT message, WPARAM wPar
       result = 0;
       return true;
     }
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
       // Taken down by someone else (a host that destroyed the window first):
       // nothing is shown any more.
+      Presentation* presentation = OfWindow(window);
       if (presentation != nullptr && presentation->window == window) {
         RemovePropW(window, kPresentationProperty);
         presentation->window = nullptr;
       }
       return false;
+    }
     default:
       return false;
   }
