@@ -20,8 +20,13 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   echo "with-wine: making the Wine prefix $WINEPREFIX"
   wineboot -i >/dev/null 2>&1
 fi
-wineserver -p
+# A server that already runs for this prefix (an earlier command's) serves as well.
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# Wine's own processes (services.exe, winedevice.exe, ...) start with the first program and live
+# as long as the server.  Started here, they hold /dev/null, not the output pipe of whichever
+# program came first (test discovery would wait on that pipe until the server ends).
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 
 status=0
 "$@" || status=$?

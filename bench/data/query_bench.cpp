@@ -3,14 +3,14 @@
 // searches after the first cost the same whatever the number of rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "data/adoquery.h"
 #include "abi/zivivodovu.h"
+#include "data/adoquery.h"
+#include "os/process.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class BenchDatabase {
  public:
   explicit BenchDatabase(int rows)
       : path_(std::filesystem::temp_directory_path() /
-              ("pavline_bench_" + std::to_string(getpid()) + "_" + std::to_string(rows) + ".db")) {
+              ("pavline_bench_" + std::to_string(os::CurrentProcessId()) + "_" + std::to_string(rows) + ".db")) {
     std::filesystem::remove(path_);
     if (ZIVIConfigureConnection(("sqlite:" + path_.string()).c_str()) != 0) throw std::runtime_error("configure");
     Connection().Execute(

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "abi/cvsharemem.h"
@@ -41,6 +42,23 @@ TEST(LibraryLoadTest, LoadAndUnloadRunTheirSequencesInOrder) {
   EXPECT_EQ(CVLiveObjectCount(), liveBefore);
   EXPECT_TRUE(CVIsLiveObject(&host.Application()));
   EXPECT_TRUE(CVIsLiveObject(&host.Screen()));
+}
+
+// Threads the host starts and ends while the library is loaded (on Windows the
+// loader tells the library of each) change nothing of its state.
+TEST(LibraryLoadTest, ThreadsStartedAndEndedWhileLoadedChangeNothing) {
+  pvtest::TestHost host;
+  pvtest::LoadedLibrary library(PAVLINE_LIBRARY_PATH);
+  const size_t liveBefore = CVLiveObjectCount();
+  CVJournalClear();
+  std::thread([] {}).join();
+  std::thread([] {}).join();
+  EXPECT_EQ(JournalEvents(), std::vector<std::string>{});
+  EXPECT_EQ(CVLiveObjectCount(), liveBefore);
+  CVJournalClear();
+  library.Close();
+  EXPECT_EQ(JournalEvents(), (std::vector<std::string>{"pavline:env-detach", "host-interface:uninitialize",
+                                                       "pavline:unload-gui", "pavline:unload-heap"}));
 }
 
 TEST(LibraryLoadTest, InnerRoutinesAreNotExported) {
