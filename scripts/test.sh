@@ -75,7 +75,7 @@ run_leg() {
     workflow=(bash scripts/with-postgres.sh "${workflow[@]}")
   elif [[ $leg == win32 ]]; then
     # The widget set's windows need an X display: one of its own (with-xvfb.sh).
-    workflow=(bash scripts/with-wine.sh "build/win32/wineprefix" bash scripts/with-xvfb.sh "${workflow[@]}")
+    workflow=(bash scripts/with-xvfb.sh bash scripts/with-wine.sh "build/win32/wineprefix" "${workflow[@]}")
   fi
   "${workflow[@]}" 2>&1 | tee "$log" || status=$?
   count_tests "$log"

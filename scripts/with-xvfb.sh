@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command with an X display of its own for windows under Wine: starts
 # Xvfb on a free display, exports DISPLAY, and stops the server when the
-# command ends, passing on the command's exit status.
+# command ends, passing on the command's exit status.  Wine's own processes
+# keep the display they started with: start Wine (scripts/with-wine.sh)
+# inside this command, not around it.
 #
-# When WINEPREFIX is set, the prefix is told that no window manager manages
-# its windows (there is none on this display): Wine then draws the window
-# frames itself and does not wait for a manager when a window is hidden.
-#
-#   bash scripts/with-xvfb.sh ctest --preset win32
+#   bash scripts/with-xvfb.sh bash scripts/with-wine.sh build/win32/wineprefix ctest --preset win32
 set -euo pipefail
 
 if [ "$#" -eq 0 ]; then
@@ -51,13 +49,6 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
-
-if [ -n "${WINEPREFIX:-}" ]; then
-  WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || {
-    echo "with-xvfb: cannot configure the Wine prefix $WINEPREFIX" >&2
-    exit 1
-  }
-fi
 
 set +e
 "$@"

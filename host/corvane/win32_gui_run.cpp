@@ -30,6 +30,8 @@ namespace {
 
 constexpr const char* kDefaultConnection = "sqlite:corvane.db";
 constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
+// How many asks (20 ms apart) a scripted pick waits for its entry to show highlighted.
+constexpr int kHoverAsks = 100;
 
 // Everything the session prints goes to standard output and, line by line,
 // to the window's transcript.
@@ -168,17 +170,27 @@ class SessionInWindows {
   std::optional<int> PopupOpen(HWND menu, gui::TTBPopupMenu& source, int call) {
     if (call == 0) {
       // A command waiting for this menu answers; otherwise the user picks.
+      pictured_ = false;
       answer_ = session_.AnswerPopup(source);
       if (answer_ && *answer_ >= 0) HoverEntry(menu, *answer_);
       return std::nullopt;  // the next ask sees the entry highlighted
     }
-    if (call == 1 && shots_ != nullptr) {
+    // The entry to pick shows highlighted once the menu's loop read the mouse move.
+    if (answer_ && *answer_ >= 0 && !Highlighted(menu, *answer_) && call < kHoverAsks) return std::nullopt;
+    if (!pictured_ && shots_ != nullptr) {
+      pictured_ = true;
       std::string label = "menu";
       if (const auto* frame = dynamic_cast<const gui::TControl*>(source.Owner()))
         if (frame->Parent() != nullptr) label = frame->Parent()->Name() + "-menu";
       shots_->Take(window_.Handle(), label, menu);
     }
     return answer_;
+  }
+
+  // Whether the entry at `position` of the source menu shows highlighted.
+  static bool Highlighted(HWND menuWindow, int position) {
+    auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kGetMenuHandle, 0, 0));
+    return (GetMenuState(menu, static_cast<UINT>(position + 1), MF_BYCOMMAND) & MF_HILITE) != 0;
   }
 
   // Moves the mouse onto the entry at `position` of the source menu.
@@ -202,6 +214,7 @@ class SessionInWindows {
   pvwin32::TWin32WidgetSet& widgets_;
   Screenshots* shots_;
   std::optional<int> answer_;
+  bool pictured_ = false;
 };
 
 }  // namespace

@@ -49,19 +49,34 @@ RECT InWindow(HWND menuWindow, RECT screen) {
   return screen;
 }
 
+// What a step answers when the menu is not there yet (a hover still to be
+// drawn): it is asked again at the next tick.
+constexpr int kNotYet = -100;
+
 // Right-clicks the item through the control and lets `steps` look at the open
-// menu, one step per call of the widget set's driver, until one answers.
+// menu, one step per ask of the widget set's driver (a step answering kNotYet
+// is asked again), until one answers a pick or -1.
 bool RightClickWithMenu(pvwin32::TWin32WidgetSet& widgets, HWND control, HTREEITEM item,
                         std::vector<std::function<std::optional<int>(HWND, gui::TTBPopupMenu&)>> steps) {
   bool opened = false;
-  widgets.SetPopupDriver([&](HWND__* menuWindow, gui::TTBPopupMenu& source, int call) -> std::optional<int> {
+  std::size_t step = 0;
+  widgets.SetPopupDriver([&](HWND__* menuWindow, gui::TTBPopupMenu& source, int) -> std::optional<int> {
     opened = true;
-    if (static_cast<std::size_t>(call) >= steps.size()) return -1;  // nothing more to do: dismissed
-    return steps[static_cast<std::size_t>(call)](menuWindow, source);
+    if (step >= steps.size()) return -1;  // nothing more to do: dismissed
+    const std::optional<int> answer = steps[step](menuWindow, source);
+    if (answer == kNotYet) return std::nullopt;
+    ++step;
+    return answer;
   });
   RightClick(control, CaptionPoint(control, item));
   widgets.SetPopupDriver(nullptr);
   return opened;
+}
+
+// Whether the menu shows the entry at `index` highlighted (under the mouse).
+bool Highlighted(HWND menuWindow, int index) {
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kGetMenuHandle, 0, 0));
+  return (GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION) & MF_HILITE) != 0;
 }
 
 TEST_F(Win32HostTest, ARightClickOpensTheSkinnedMenuOfTheNodeTypeAndAClickedEntryReachesTheModule) {
@@ -93,7 +108,9 @@ TEST_F(Win32HostTest, ARightClickOpensTheSkinnedMenuOfTheNodeTypeAndAClickedEntr
          MouseMoveTo(Centre(entries.front().rect));  // the first entry under the mouse
          return std::nullopt;
        },
-       [&](HWND menuWindow, gui::TTBPopupMenu&) -> std::optional<int> {
+       [&, asks = 0](HWND menuWindow, gui::TTBPopupMenu&) mutable -> std::optional<int> {
+         // The menu's loop moves the highlight when it reads the mouse move.
+         if (!Highlighted(menuWindow, 0) && ++asks < 250) return kNotYet;
          const gui::TBitmap picture = pvwin32::CaptureWindow(menuWindow);
          const RECT first = InWindow(menuWindow, entries[0].rect);
          selected = picture.Pixel(first.right - 6, (first.top + first.bottom) / 2);
