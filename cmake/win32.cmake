@@ -2,8 +2,14 @@
 # tests run in, how the binaries are named and linked, and the GCC runtime DLLs beside them.
 
 # ---- Third-party code, built once per build folder -----------------------------------------
+# Google Benchmark only for a build with the benchmark programs (the win32 preset has none).
+set(win32_deps_extra)
+if(PAVLINE_BUILD_BENCH)
+  set(win32_deps_extra benchmark)
+endif()
 execute_process(
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/win32-deps.sh ${CMAKE_BINARY_DIR}/deps ${CMAKE_TOOLCHAIN_FILE}
+          ${win32_deps_extra}
   RESULT_VARIABLE win32_deps_result)
 if(NOT win32_deps_result EQUAL 0)
   message(FATAL_ERROR "scripts/win32-deps.sh failed (${win32_deps_result}): SQLite and GoogleTest for Windows are missing")

@@ -74,7 +74,8 @@ run_leg() {
   if [[ $postgres_legs == *" $leg "* ]]; then
     workflow=(bash scripts/with-postgres.sh "${workflow[@]}")
   elif [[ $leg == win32 ]]; then
-    workflow=(bash scripts/with-wine.sh "build/win32/wineprefix" "${workflow[@]}")
+    # The widget set's windows need an X display: one of its own (with-xvfb.sh).
+    workflow=(bash scripts/with-xvfb.sh bash scripts/with-wine.sh "build/win32/wineprefix" "${workflow[@]}")
   fi
   "${workflow[@]}" 2>&1 | tee "$log" || status=$?
   count_tests "$log"

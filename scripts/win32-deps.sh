@@ -4,8 +4,9 @@
 #   SQLite      from Debian's sqlite3 source package (apt-get source), its amalgamation compiled
 #               into a static library
 #   GoogleTest  from /usr/src/googletest (the googletest package)
+#   Google Benchmark, when asked for ("benchmark"), from Debian's benchmark source package
 #
-#   scripts/win32-deps.sh DEPS_DIR TOOLCHAIN_FILE
+#   scripts/win32-deps.sh DEPS_DIR TOOLCHAIN_FILE [benchmark]
 #
 # Installs into DEPS_DIR/prefix (include/, lib/, lib/cmake/GTest) and marks each part done with a
 # stamp, so a second run returns at once.  The source lines for apt-get are derived from the
@@ -13,7 +14,8 @@
 # state is never touched.
 set -euo pipefail
 
-[[ $# -eq 2 ]] || { echo "usage: $0 DEPS_DIR TOOLCHAIN_FILE" >&2; exit 2; }
+[[ $# -eq 2 || ( $# -eq 3 && $3 == benchmark ) ]] || { echo "usage: $0 DEPS_DIR TOOLCHAIN_FILE [benchmark]" >&2; exit 2; }
+want_benchmark=$([[ $# -eq 3 ]] && echo 1 || echo 0)
 deps_dir=$(mkdir -p "$1" && cd "$1" && pwd)
 toolchain=$2
 prefix=$deps_dir/prefix
@@ -85,6 +87,31 @@ build_googletest() {
   touch "$stamp"
 }
 
+build_benchmark() {
+  local stamp=$deps_dir/benchmark.done work=$deps_dir/benchmark
+  [[ -f $stamp ]] && return
+  log "Google Benchmark from Debian's benchmark source package"
+  rm -rf "$work" && mkdir -p "$work"
+  write_source_lines "$work/apt"
+  export APT_CONFIG=$work/apt/apt.conf
+  apt-get -o DPkg::Lock::Timeout=600 -qq update
+  (cd "$work" && apt-get -qq source benchmark >/dev/null)
+  unset APT_CONFIG
+  local source_dir
+  source_dir=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'benchmark-*' | head -n 1)
+  [[ -n $source_dir ]] || { echo "win32-deps: apt-get source benchmark gave no source folder" >&2; exit 1; }
+  # Debian's patches take the git lookup out: the version is given.
+  cmake -S "$source_dir" -B "$work/build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    -DBENCHMARK_INSTALL_DOCS=OFF -DGIT_VERSION=0.0.0 >/dev/null
+  cmake --build "$work/build" -j "$jobs" >/dev/null
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work"
+  touch "$stamp"
+}
+
 build_sqlite
 build_googletest
+((want_benchmark)) && build_benchmark
 log "ready in $prefix"

@@ -27,6 +27,9 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # as long as the server.  Started here, they hold /dev/null, not the output pipe of whichever
 # program came first (test discovery would wait on that pipe until the server ends).
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+# No window manager runs on a test display (scripts/with-xvfb.sh): Wine draws the window frames
+# itself and does not wait for a manager whenever a window is hidden (2 s each otherwise).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
 
 status=0
 "$@" || status=$?

@@ -1,0 +1,330 @@
+#include "host/corvane/win32_main_window.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "gui/forms.h"
+#include "host/corvane/command_line.h"
+#include "host/corvane/session.h"
+#include "widgetset/win32/win32_widget_set.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commctrl.h>
+
+namespace corvane {
+namespace {
+
+constexpr wchar_t kMainClass[] = L"CorvaneMain";
+constexpr wchar_t kAreaClass[] = L"CorvaneFormArea";
+constexpr int kFormWidth = 330;
+constexpr int kFormGap = 6;
+constexpr int kToolHeight = 32;
+constexpr int kLogHeight = 220;
+constexpr UINT_PTR kPollTimer = 1;
+
+enum Command : int { kSave = 101, kExpand, kLevel, kClear, kLevelEdit, kLevelSpin };
+
+HWND Child(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, int id = 0) {
+  return CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+struct Win32MainWindow::Impl {
+  HWND window = nullptr;
+  HWND area = nullptr;
+  HWND calls = nullptr;
+  HWND transcript = nullptr;
+  HWND callsLabel = nullptr;
+  HWND transcriptLabel = nullptr;
+  HWND status = nullptr;
+  HWND level = nullptr;
+  std::vector<HWND> tools;
+  HFONT font = nullptr;
+  HBRUSH areaBrush = nullptr;
+  Session* session = nullptr;
+  std::map<HWND, gui::TForm*> forms;  // form window -> its form, in placing order
+  std::vector<HWND> placed;
+  HWND active = nullptr;
+
+  static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void Layout();
+  void PlaceForms();
+  gui::TPanel* ActivePanel();
+  void RunOnActivePanel(const std::string& command, const std::string& argument);
+  void Append(HWND edit, const std::string& text);
+};
+
+LRESULT CALLBACK Win32MainWindow::Impl::MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (impl == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+      impl->Layout();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kPollTimer && impl->session != nullptr) impl->session->Logs().Poll();
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kSave:
+          if (gui::TPanel* panel = impl->ActivePanel())
+            impl->RunOnActivePanel("save", impl->session->Host().FormIdOf(*panel));
+          return 0;
+        case kExpand: {
+          wchar_t text[16] = {};
+          GetWindowTextW(impl->level, text, 15);
+          impl->RunOnActivePanel("expand", pvwin32::ToUtf8(text));
+          return 0;
+        }
+        case kLevel:
+          impl->RunOnActivePanel("level", "");
+          return 0;
+        case kClear:
+          impl->RunOnActivePanel("clear", "");
+          return 0;
+        default:
+          break;
+      }
+      break;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32MainWindow::Impl::AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (impl != nullptr && message == WM_ERASEBKGND) {
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(reinterpret_cast<HDC>(wParam), &client, impl->areaBrush);
+    return 1;
+  }
+  // A press anywhere in a form makes it the active one.
+  if (impl != nullptr && message == WM_PARENTNOTIFY &&
+      (LOWORD(wParam) == WM_LBUTTONDOWN || LOWORD(wParam) == WM_RBUTTONDOWN)) {
+    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (HWND form = ChildWindowFromPointEx(window, point, CWP_SKIPINVISIBLE); form != nullptr && form != window)
+      impl->active = form;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32MainWindow::Impl::Layout() {
+  RECT client{};
+  GetClientRect(window, &client);
+  int x = 4;
+  for (HWND tool : tools) {
+    wchar_t className[32] = {};
+    GetClassNameW(tool, className, 31);
+    const int width = tool == level ? 36 : std::wstring(className) == L"Static" ? 40 : 96;
+    MoveWindow(tool, x, 4, width, kToolHeight - 8, TRUE);
+    x += width + 4;
+  }
+  SendMessageW(GetDlgItem(window, kLevelSpin), UDM_SETBUDDY, reinterpret_cast<WPARAM>(level), 0);
+  const int statusHeight = 22;
+  const int logTop = std::max<int>(client.bottom - statusHeight - kLogHeight, kToolHeight + 100);
+  MoveWindow(area, 0, kToolHeight, client.right, logTop - kToolHeight, TRUE);
+  const int half = client.right / 2;
+  MoveWindow(callsLabel, 4, logTop + 2, half - 8, 18, TRUE);
+  MoveWindow(transcriptLabel, half + 4, logTop + 2, half - 8, 18, TRUE);
+  MoveWindow(calls, 0, logTop + 22, half - 2, kLogHeight - 22, TRUE);
+  MoveWindow(transcript, half + 2, logTop + 22, client.right - half - 2, kLogHeight - 22, TRUE);
+  MoveWindow(status, 0, client.bottom - statusHeight, client.right, statusHeight, TRUE);
+  PlaceForms();
+}
+
+void Win32MainWindow::Impl::PlaceForms() {
+  RECT client{};
+  GetClientRect(area, &client);
+  // Forms stand side by side, as wide as their design and as tall as the area.
+  for (std::size_t slot = 0; slot < placed.size(); ++slot)
+    MoveWindow(placed[slot], static_cast<int>(slot % 3) * (kFormWidth + kFormGap) + kFormGap, kFormGap, kFormWidth,
+               std::max<int>(client.bottom - 2 * kFormGap, 200), TRUE);
+}
+
+gui::TPanel* Win32MainWindow::Impl::ActivePanel() {
+  const auto found = forms.find(active);
+  if (session == nullptr || found == forms.end()) {
+    SetWindowTextW(status, L"没有活动的表单");
+    return nullptr;
+  }
+  gui::TPanel* panel = HostObjects::PanelIn(*found->second);
+  if (panel == nullptr) SetWindowTextW(status, L"活动的表单没有面板");
+  return panel;
+}
+
+void Win32MainWindow::Impl::RunOnActivePanel(const std::string& command, const std::string& argument) {
+  gui::TPanel* panel = ActivePanel();
+  if (panel == nullptr) return;
+  corvane::Command run;
+  run.name = command;
+  run.arguments.push_back(panel->Name());
+  if (!argument.empty()) run.arguments.push_back(argument);
+  session->Run(run);
+}
+
+void Win32MainWindow::Impl::Append(HWND edit, const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  crlf += "\r\n";
+  const int end = GetWindowTextLengthW(edit);
+  SendMessageW(edit, EM_SETSEL, end, end);
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pvwin32::ToWide(crlf).c_str()));
+}
+
+Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&controls);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW main{};
+  main.cbSize = sizeof(main);
+  main.lpfnWndProc = &Impl::MainProc;
+  main.hInstance = instance;
+  main.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  main.lpszClassName = kMainClass;
+  RegisterClassExW(&main);
+  WNDCLASSEXW area = main;
+  area.lpfnWndProc = &Impl::AreaProc;
+  area.hbrBackground = nullptr;
+  area.lpszClassName = kAreaClass;
+  RegisterClassExW(&area);
+
+  // The frames' face, so Chinese shows as glyphs in the tools and logs too.
+  impl_->font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
+  impl_->areaBrush = CreateSolidBrush(RGB(0x8C, 0x9B, 0xB0));
+  impl_->window = CreateWindowExW(0, kMainClass, L"Corvane — Pavline 导航树宿主", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                  0, 0, 3 * (kFormWidth + kFormGap) + 24, 800, nullptr, nullptr, instance, nullptr);
+  HWND window = impl_->window;
+  impl_->tools.push_back(Child(window, L"BUTTON", L"保存状态", BS_PUSHBUTTON, kSave));
+  impl_->tools.push_back(Child(window, L"STATIC", L"层级", SS_CENTER | SS_CENTERIMAGE));
+  impl_->level = Child(window, L"EDIT", L"1", WS_BORDER | ES_NUMBER | ES_CENTER, kLevelEdit);
+  impl_->tools.push_back(impl_->level);
+  Child(window, UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, kLevelSpin);
+  SendMessageW(GetDlgItem(window, kLevelSpin), UDM_SETRANGE32, 0, 9);
+  impl_->tools.push_back(Child(window, L"BUTTON", L"展开到层级", BS_PUSHBUTTON, kExpand));
+  impl_->tools.push_back(Child(window, L"BUTTON", L"最大层级", BS_PUSHBUTTON, kLevel));
+  impl_->tools.push_back(Child(window, L"BUTTON", L"清除", BS_PUSHBUTTON, kClear));
+  impl_->area = CreateWindowExW(0, kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, window, nullptr,
+                                instance, nullptr);
+  SetWindowLongPtrW(impl_->area, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
+  impl_->callsLabel = Child(window, L"STATIC", L"模块调用", 0);
+  impl_->transcriptLabel = Child(window, L"STATIC", L"命令记录", 0);
+  constexpr DWORD kLogStyle = WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+  impl_->calls = Child(window, L"EDIT", L"", kLogStyle);
+  impl_->transcript = Child(window, L"EDIT", L"", kLogStyle);
+  impl_->status = Child(window, L"STATIC", L"就绪", SS_LEFT | SS_SUNKEN);
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
+  impl_->Layout();
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+}
+
+Win32MainWindow::~Win32MainWindow() {
+  if (IsWindow(impl_->window)) {
+    KillTimer(impl_->window, kPollTimer);
+    SetWindowLongPtrW(impl_->window, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(impl_->area, GWLP_USERDATA, 0);
+    DestroyWindow(impl_->window);
+  }
+  DeleteObject(impl_->font);
+  DeleteObject(impl_->areaBrush);
+}
+
+HWND__* Win32MainWindow::Handle() const { return impl_->window; }
+
+void Win32MainWindow::SetSession(Session* session) {
+  impl_->session = session;
+  // Calls that the user's clicks cause show up as they happen.
+  if (session != nullptr) {
+    SetTimer(impl_->window, kPollTimer, 150, nullptr);
+  } else {
+    KillTimer(impl_->window, kPollTimer);
+  }
+}
+
+void Win32MainWindow::PlaceForm(gui::TForm& form, HWND__* window) {
+  // A child of the area, without a frame of its own: the area is the desktop here.
+  SetWindowLongPtrW(window, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+  SetParent(window, impl_->area);
+  impl_->forms[window] = &form;
+  impl_->placed.push_back(window);
+  impl_->active = window;
+  impl_->PlaceForms();
+}
+
+void Win32MainWindow::UnplaceForm(HWND__* window) {
+  impl_->forms.erase(window);
+  impl_->placed.erase(std::remove(impl_->placed.begin(), impl_->placed.end(), window), impl_->placed.end());
+  if (impl_->active == window) impl_->active = impl_->placed.empty() ? nullptr : impl_->placed.back();
+  impl_->PlaceForms();
+}
+
+bool Win32MainWindow::Activate(const gui::TForm& form) {
+  for (const auto& [window, known] : impl_->forms) {
+    if (known != &form) continue;
+    impl_->active = window;
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return true;
+  }
+  return false;
+}
+
+void Win32MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {
+  impl_->Append(impl_->calls, appID + "  " + line);
+}
+
+void Win32MainWindow::AppendTranscript(const std::string& text) {
+  std::string shown = text;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+  if (shown.empty()) return;
+  impl_->Append(impl_->transcript, shown);
+  ShowStatus(shown.substr(shown.find_last_of('\n') == std::string::npos ? 0 : shown.find_last_of('\n') + 1));
+}
+
+void Win32MainWindow::ShowStatus(const std::string& text) {
+  SetWindowTextW(impl_->status, pvwin32::ToWide(text).c_str());
+}
+
+void Win32MainWindow::RunUntilClosed() {
+  MSG message;
+  while (IsWindow(impl_->window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    if (auto* widgets = dynamic_cast<pvwin32::TWin32WidgetSet*>(gui::InstalledWidgetSet())) widgets->Flush();
+  }
+}
+
+void PumpWindowMessages() {
+  for (int round = 0; round < 3; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (auto* widgets = dynamic_cast<pvwin32::TWin32WidgetSet*>(gui::InstalledWidgetSet())) widgets->Flush();
+  }
+}
+
+}  // namespace corvane

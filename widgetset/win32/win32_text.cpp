@@ -1,0 +1,29 @@
+// UTF-8 <-> UTF-16 at the seam between the components and the Win32 calls.
+#include <string>
+
+// The component headers go before <windows.h>, whose macros (RGB, the
+// character sets) would otherwise replace their names.
+#include "widgetset/win32/win32_widget_set.h"
+#include "widgetset/win32/win32_api.h"
+
+namespace pvwin32 {
+
+std::wstring ToWide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string ToUtf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
+}  // namespace pvwin32
