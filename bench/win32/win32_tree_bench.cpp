@@ -126,51 +126,6 @@ class PavlineWorld {
   HWND tree_ = nullptr;
 };
 
-void BM_Pavline_OpenAndPaint(benchmark::State& state) {
-  PavlineWorld world(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    world.Open();
-    world.Paint();
-    state.PauseTiming();
-    world.Close();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
-}
-
-void BM_Pavline_ExpandAll(benchmark::State& state) {
-  PavlineWorld world(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    world.Open();
-    world.Paint();
-    state.ResumeTiming();
-    world.ExpandAll();
-    world.Paint();
-    state.PauseTiming();
-    world.Close();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
-}
-
-void BM_Pavline_Clear(benchmark::State& state) {
-  PavlineWorld world(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    world.Open();
-    world.ExpandAll();
-    world.Paint();
-    state.ResumeTiming();
-    world.Clear();
-    world.Paint();
-    state.PauseTiming();
-    world.Close();
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
-}
-
 // ---- The yardstick ---------------------------------------------------------------------------
 
 // As a host would fill a tree itself: a new control in a shown window, every
@@ -253,8 +208,14 @@ class PlainWorld {
   std::vector<HTREEITEM> roots_;
 };
 
-void BM_Plain_OpenAndPaint(benchmark::State& state) {
-  PlainWorld world(static_cast<int>(state.range(0)));
+
+
+
+// ---- The steps, the same for the library and the yardstick --------------------------------------
+
+template <class World>
+void BM_OpenAndPaint(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -265,8 +226,9 @@ void BM_Plain_OpenAndPaint(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-void BM_Plain_ExpandAll(benchmark::State& state) {
-  PlainWorld world(static_cast<int>(state.range(0)));
+template <class World>
+void BM_ExpandAll(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     world.Open();
@@ -281,8 +243,9 @@ void BM_Plain_ExpandAll(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-void BM_Plain_Clear(benchmark::State& state) {
-  PlainWorld world(static_cast<int>(state.range(0)));
+template <class World>
+void BM_Clear(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     world.Open();
@@ -300,12 +263,12 @@ void BM_Plain_Clear(benchmark::State& state) {
 
 // 1,010 / 10,100 nodes: whole roots of 100 children.
 #define PAVLINE_WIN32_SIZES ->Arg(1010)->Arg(10100)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Pavline_OpenAndPaint) PAVLINE_WIN32_SIZES;
-BENCHMARK(BM_Plain_OpenAndPaint) PAVLINE_WIN32_SIZES;
-BENCHMARK(BM_Pavline_ExpandAll) PAVLINE_WIN32_SIZES;
-BENCHMARK(BM_Plain_ExpandAll) PAVLINE_WIN32_SIZES;
-BENCHMARK(BM_Pavline_Clear) PAVLINE_WIN32_SIZES;
-BENCHMARK(BM_Plain_Clear) PAVLINE_WIN32_SIZES;
+BENCHMARK(BM_OpenAndPaint<PavlineWorld>) PAVLINE_WIN32_SIZES;
+BENCHMARK(BM_OpenAndPaint<PlainWorld>) PAVLINE_WIN32_SIZES;
+BENCHMARK(BM_ExpandAll<PavlineWorld>) PAVLINE_WIN32_SIZES;
+BENCHMARK(BM_ExpandAll<PlainWorld>) PAVLINE_WIN32_SIZES;
+BENCHMARK(BM_Clear<PavlineWorld>) PAVLINE_WIN32_SIZES;
+BENCHMARK(BM_Clear<PlainWorld>) PAVLINE_WIN32_SIZES;
 
 }  // namespace
 
