@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
+
 #include "os/child_process_platform.h"
 #include "os/library.h"
 #include "os/process.h"
@@ -179,10 +181,24 @@ void ChildProcess::Platform::CloseInput() { CloseHandleOnce(state_->toChild); }
 
 std::size_t ChildProcess::Platform::Read(char* data, std::size_t capacity) {
   if (state_->fromChild == nullptr) return 0;
-  DWORD read = 0;
-  // A pipe whose writer is gone answers ERROR_BROKEN_PIPE: the end of the output.
-  if (!ReadFile(state_->fromChild, data, static_cast<DWORD>(capacity), &read, nullptr)) return 0;
-  return read;
+  // The output ends when the program has ended and the pipe is drained.  A
+  // process the program started may still hold the pipe's write end (under
+  // Wine, the system processes the first program of a server starts), so a
+  // blocking read would wait for that process instead.
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(state_->fromChild, nullptr, 0, nullptr, &available, nullptr)) return 0;  // writers gone
+    if (available > 0) {
+      DWORD read = 0;
+      const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, available));
+      if (!ReadFile(state_->fromChild, data, wanted, &read, nullptr)) return 0;
+      return read;
+    }
+    if (state_->process == nullptr || WaitForSingleObject(state_->process, 10) == WAIT_OBJECT_0) {
+      // Ended: whatever it wrote before its end is in the pipe now.
+      if (!PeekNamedPipe(state_->fromChild, nullptr, 0, nullptr, &available, nullptr) || available == 0) return 0;
+    }
+  }
 }
 
 bool ChildProcess::Platform::Running() {
