@@ -139,6 +139,15 @@ class THeadlessWidgetSet : public IWidgetSet {
 void InstallWidgetSet(IWidgetSet* widgetSet);
 // The installed widget set, or null.
 IWidgetSet* InstalledWidgetSet();
+
+// Installs a widget set for as long as it lives, and none afterwards.
+class TWidgetSetInstallation {
+ public:
+  explicit TWidgetSetInstallation(IWidgetSet& widgetSet) { InstallWidgetSet(&widgetSet); }
+  ~TWidgetSetInstallation() { InstallWidgetSet(nullptr); }
+  TWidgetSetInstallation(const TWidgetSetInstallation&) = delete;
+  TWidgetSetInstallation& operator=(const TWidgetSetInstallation&) = delete;
+};
 // The widget set that presents new controls and answers for those without a
 // presentation: the installed one, else the current application's, else a
 // headless one of this module.

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/corvane/demo_trees.h"
 #include "host/corvane/embedded_files.h"
 #include "host/corvane/session.h"
 #include "os/temporary_folder.h"
@@ -15,6 +16,16 @@ namespace {
 
 constexpr const char* kDemoDatabaseFile = "corvane_demo.db";
 constexpr const char* kTourFile = "demo_tour.txt";
+
+// Opens the three trees again, as the tour saved them; answers how many opens failed.
+int OpenDemoTrees(Session& session, std::ostream& out) {
+  out << "\n==== the three trees, open again to explore ====\n";
+  std::ostringstream script;
+  for (const DemoTree& tree : kDemoTrees)
+    script << "open " << tree.kind << ' ' << tree.formID << ' ' << tree.panel << " => 0\n";
+  std::istringstream lines(script.str());
+  return session.RunScript(lines, /*echo=*/true);
+}
 
 }  // namespace
 
@@ -46,7 +57,8 @@ int RunDemo(const Options& options, std::ostream& out, const DemoHooks& hooks) {
   if (hooks.ready) hooks.ready(session);
 
   std::istringstream tour{std::string(EmbeddedFileText(kTourFile))};
-  const int failed = session.RunScript(tour, /*echo=*/true);
+  int failed = session.RunScript(tour, /*echo=*/true);
+  if (hooks.leaveTreesOpen) failed += OpenDemoTrees(session, out);
   if (hooks.done) hooks.done(session, failed);
   if (failed != 0) {
     out << "demo: " << failed << " step(s) did not go as expected\n";

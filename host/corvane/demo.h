@@ -18,10 +18,13 @@ class Session;
 
 // What a host with windows does around the tour: `ready` before the first
 // step (the session and its database exist), `done` after the last (the
-// session still exists; windows may stay open in it).
+// session still exists; windows may stay open in it).  The tour ends with
+// every tree cleared; with `leaveTreesOpen` the three trees open again after
+// it, for a person to explore.
 struct DemoHooks {
   std::function<void(Session& session)> ready;
   std::function<void(Session& session, int failedSteps)> done;
+  bool leaveTreesOpen = false;
 };
 int RunDemo(const Options& options, std::ostream& out, const DemoHooks& hooks);
 

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <optional>
 #include <set>
-#include <streambuf>
 
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
@@ -17,49 +16,13 @@
 #include "host/corvane/gui_window.h"
 #include "host/corvane/screenshots.h"
 #include "host/corvane/session.h"
+#include "host/corvane/transcript_tee.h"
 #include "widgetset/qt/qt_widget_set.h"
 
 namespace corvane {
 namespace {
 
 constexpr const char* kDefaultConnection = "sqlite:corvane.db";
-
-// Everything the session prints goes to standard output and, line by line,
-// to the window's transcript.
-class TeeBuffer final : public std::streambuf {
- public:
-  TeeBuffer(std::ostream& out, MainWindow& window) : out_(out), window_(window) {}
-
- protected:
-  int overflow(int c) override {
-    if (c == traits_type::eof()) return traits_type::not_eof(c);
-    out_.put(static_cast<char>(c));
-    line_.push_back(static_cast<char>(c));
-    if (c == '\n') {
-      window_.AppendTranscript(line_);
-      line_.clear();
-    }
-    return c;
-  }
-  int sync() override {
-    out_.flush();
-    return 0;
-  }
-
- private:
-  std::ostream& out_;
-  MainWindow& window_;
-  std::string line_;
-};
-
-// The widget set for every module of the process while it exists.
-class WidgetSetInstallation {
- public:
-  explicit WidgetSetInstallation(gui::IWidgetSet& widgetSet) { gui::InstallWidgetSet(&widgetSet); }
-  ~WidgetSetInstallation() { gui::InstallWidgetSet(nullptr); }
-  WidgetSetInstallation(const WidgetSetInstallation&) = delete;
-  WidgetSetInstallation& operator=(const WidgetSetInstallation&) = delete;
-};
 
 void Settle() {
   for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
@@ -146,7 +109,7 @@ int RunGui(const Options& options, int argc, char** argv) {
   // quits once its commands are done; otherwise a person closes the window.
   const bool interactive = !options.screenshotFolder && QGuiApplication::platformName() != "offscreen";
   pvqt::TQtWidgetSet widgets;
-  WidgetSetInstallation installation(widgets);
+  gui::TWidgetSetInstallation installation(widgets);
   MainWindow window;
   widgets.SetFormPlacement({[&](gui::TForm& form, QWidget& widget) { window.AddForm(form, widget); },
                             [&](QWidget& widget) { window.RemoveForm(widget); }});
@@ -155,7 +118,7 @@ int RunGui(const Options& options, int argc, char** argv) {
   window.show();
   Settle();
 
-  TeeBuffer tee(std::cout, window);
+  TranscriptTee tee(std::cout, [&window](const std::string& line) { window.AppendTranscript(line); });
   std::ostream out(&tee);
   // Every diagnostic line shows in the log as well as on standard error.
   DiagnosticsLog diagnosticsInLog([&window](const std::string& line) { window.AppendTranscript(line + "\n"); });
@@ -174,7 +137,8 @@ int RunGui(const Options& options, int argc, char** argv) {
                                [&](Session& session, int) {
                                  finish(session);
                                  connected.reset();
-                               }});
+                               },
+                               /*leaveTreesOpen=*/true});
   } else {
     Session session(ConfigFrom(options, options.connection.value_or(kDefaultConnection)), out);
     if (options.initDatabase) session.Database().CreateDemoSchema();

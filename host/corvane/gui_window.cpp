@@ -21,6 +21,7 @@
 #include "gui/forms.h"
 #include "gui/stock_images.h"
 #include "host/corvane/command_line.h"
+#include "host/corvane/open_form_dialog.h"
 #include "host/corvane/session.h"
 
 namespace corvane {
@@ -41,10 +42,14 @@ QIcon Icon(gui::TStockImage kind) {
   return icon;
 }
 
-QPlainTextEdit* LogView() {
+// A log whose long lines wrap at the view's width, between words or, in
+// Chinese text without spaces, anywhere: nothing needs a horizontal scroll.
+QPlainTextEdit* LogView(const char* name) {
   auto* view = new QPlainTextEdit;
+  view->setObjectName(name);
   view->setReadOnly(true);
-  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   view->setMaximumBlockCount(5000);
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPixelSize(12);
@@ -65,7 +70,7 @@ std::map<const QWidget*, gui::TForm*>& FormsByWidget() {
 
 }  // namespace
 
-MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView()), transcript_(LogView()), level_(new QSpinBox) {
+MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView("moduleCalls")), transcript_(LogView("transcript")), level_(new QSpinBox) {
   setWindowTitle("Corvane — Pavline 导航树宿主");
   setWindowIcon(Icon(gui::TStockImage::FolderOpen));
   area_->setBackground(QColor(0x8C, 0x9B, 0xB0));
@@ -76,6 +81,9 @@ MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView()), transcript_(L
   tools->setMovable(false);
   tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   tools->setIconSize(QSize(16, 16));
+  QAction* openForm = tools->addAction(Icon(gui::TStockImage::FolderOpen), "打开表单…", [this] { AskToOpenForm(); });
+  openForm->setObjectName("openForm");
+  tools->addSeparator();
   tools->addAction(Icon(gui::TStockImage::Database), "保存状态", [this] {
     if (gui::TPanel* panel = ActivePanel()) RunOnActivePanel("save", session_->Host().FormIdOf(*panel));
   });
@@ -187,6 +195,28 @@ void MainWindow::RunOnActivePanel(const std::string& command, const std::string&
   run.arguments.push_back(panel->Name());
   if (!argument.empty()) run.arguments.push_back(argument);
   session_->Run(run);
+}
+
+void MainWindow::AskToOpenForm() {
+  if (session_ == nullptr) {
+    statusBar()->showMessage("宿主尚未就绪");
+    return;
+  }
+  auto* dialog = new OpenFormDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] { OpenForm(dialog->Request()); });
+  dialog->open();
+}
+
+void MainWindow::OpenForm(const OpenFormRequest& request) {
+  if (session_ == nullptr) return;
+  Command open;
+  open.name = "open";
+  open.arguments = {std::to_string(request.kind), request.formID, request.panel};
+  session_->Run(open);
+  // The form comes to the front, whether it was made now or was there before.
+  if (gui::TPanel* panel = session_->Host().FindPanel(request.panel))
+    if (auto* form = dynamic_cast<gui::TForm*>(panel->Owner())) Activate(*form);
 }
 
 void MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {

@@ -1,7 +1,7 @@
 // corvane's main window: the host's forms as windows in an MDI area (the
 // library's trees drawn in them by the Qt widget set), a dock with the
 // modules' calls as they happen and the host's command transcript, and tool
-// buttons for the library's save, expand-to-level, level and clear exports on
+// buttons to open a form and for the library's save, expand-to-level, level and clear exports on
 // the active form.
 #pragma once
 
@@ -23,6 +23,7 @@ class TPanel;
 namespace corvane {
 
 class Session;
+struct OpenFormRequest;
 
 class MainWindow final : public QMainWindow {
  public:
@@ -38,6 +39,10 @@ class MainWindow final : public QMainWindow {
   // Brings the form's window to the front; false when it has none here.
   bool Activate(const gui::TForm& form);
 
+  // Opens a tree as the "open form" dialog asks: on the form of that panel,
+  // made when there is none.
+  void OpenForm(const OpenFormRequest& request);
+
   void AppendModuleCall(const std::string& appID, const std::string& line);
   void AppendTranscript(const std::string& text);
 
@@ -46,6 +51,7 @@ class MainWindow final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void AskToOpenForm();
   // The panel of the active form, or null (with a word in the status bar).
   gui::TPanel* ActivePanel();
   void RunOnActivePanel(const std::string& command, const std::string& argument);

@@ -11,12 +11,13 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <streambuf>
 
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
 #include "host/corvane/demo.h"
+#include "host/corvane/diagnostics_output.h"
 #include "host/corvane/session.h"
+#include "host/corvane/transcript_tee.h"
 #include "host/corvane/win32_main_window.h"
 #include "widgetset/win32/win32_widget_set.h"
 
@@ -32,43 +33,6 @@ constexpr const char* kDefaultConnection = "sqlite:corvane.db";
 constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
 // How many asks (20 ms apart) a scripted pick waits for its entry to show highlighted.
 constexpr int kHoverAsks = 100;
-
-// Everything the session prints goes to standard output and, line by line,
-// to the window's transcript.
-class TeeBuffer final : public std::streambuf {
- public:
-  TeeBuffer(std::ostream& out, Win32MainWindow& window) : out_(out), window_(window) {}
-
- protected:
-  int overflow(int c) override {
-    if (c == traits_type::eof()) return traits_type::not_eof(c);
-    out_.put(static_cast<char>(c));
-    line_.push_back(static_cast<char>(c));
-    if (c == '\n') {
-      window_.AppendTranscript(line_);
-      line_.clear();
-    }
-    return c;
-  }
-  int sync() override {
-    out_.flush();
-    return 0;
-  }
-
- private:
-  std::ostream& out_;
-  Win32MainWindow& window_;
-  std::string line_;
-};
-
-// The widget set for every module of the process while it exists.
-class WidgetSetInstallation {
- public:
-  explicit WidgetSetInstallation(gui::IWidgetSet& widgetSet) { gui::InstallWidgetSet(&widgetSet); }
-  ~WidgetSetInstallation() { gui::InstallWidgetSet(nullptr); }
-  WidgetSetInstallation(const WidgetSetInstallation&) = delete;
-  WidgetSetInstallation& operator=(const WidgetSetInstallation&) = delete;
-};
 
 // Pictures of the main window as PNG files, numbered in the order they are
 // taken: "007-pnlQuery-toggle.png".
@@ -224,7 +188,7 @@ int RunGui(const Options& options, int, char**) {
   // are done; with one the host quits.
   const bool interactive = !options.screenshotFolder;
   pvwin32::TWin32WidgetSet widgets;
-  WidgetSetInstallation installation(widgets);
+  gui::TWidgetSetInstallation installation(widgets);
   Win32MainWindow window;
   widgets.SetFormPlacement({[&](gui::TForm& form, HWND__* formWindow) { window.PlaceForm(form, formWindow); },
                             [&](HWND__* formWindow) { window.UnplaceForm(formWindow); }});
@@ -232,8 +196,10 @@ int RunGui(const Options& options, int, char**) {
   if (options.screenshotFolder) shots.emplace(*options.screenshotFolder);
   PumpWindowMessages();
 
-  TeeBuffer tee(std::cout, window);
+  TranscriptTee tee(std::cout, [&window](const std::string& line) { window.AppendTranscript(line); });
   std::ostream out(&tee);
+  // Every diagnostic line shows in the log as well as on standard error.
+  DiagnosticsLog diagnosticsInLog([&window](const std::string& line) { window.AppendTranscript(line + "\n"); });
   auto finish = [&](Session&) {
     if (!interactive) return;
     window.ShowStatus("命令已执行完毕: 可以在树上点击、展开、右击");
@@ -248,7 +214,8 @@ int RunGui(const Options& options, int, char**) {
                                [&](Session& session, int) {
                                  finish(session);
                                  connected.reset();
-                               }});
+                               },
+                               /*leaveTreesOpen=*/true});
   } else {
     Session session(ConfigFrom(options, options.connection.value_or(kDefaultConnection)), out);
     if (options.initDatabase) session.Database().CreateDemoSchema();

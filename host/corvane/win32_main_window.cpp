@@ -229,7 +229,8 @@ Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
   SetWindowLongPtrW(impl_->area, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
   impl_->callsLabel = Child(window, L"STATIC", L"模块调用", 0);
   impl_->transcriptLabel = Child(window, L"STATIC", L"命令记录", 0);
-  constexpr DWORD kLogStyle = WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL;
+  // Without a horizontal scroll the logs wrap their long lines at the edge.
+  constexpr DWORD kLogStyle = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
   impl_->calls = Child(window, L"EDIT", L"", kLogStyle);
   impl_->transcript = Child(window, L"EDIT", L"", kLogStyle);
   impl_->status = Child(window, L"STATIC", L"就绪", SS_LEFT | SS_SUNKEN);
