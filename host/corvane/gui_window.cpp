@@ -210,10 +210,7 @@ void MainWindow::AskToOpenForm() {
 
 void MainWindow::OpenForm(const OpenFormRequest& request) {
   if (session_ == nullptr) return;
-  Command open;
-  open.name = "open";
-  open.arguments = {std::to_string(request.kind), request.formID, request.panel};
-  session_->Run(open);
+  session_->Run(OpenCommand(request));
   // The form comes to the front, whether it was made now or was there before.
   if (gui::TPanel* panel = session_->Host().FindPanel(request.panel))
     if (auto* form = dynamic_cast<gui::TForm*>(panel->Owner())) Activate(*form);

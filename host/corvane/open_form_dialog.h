@@ -5,20 +5,14 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
-#include <string>
+
+#include "host/corvane/open_form_request.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace corvane {
-
-struct OpenFormRequest {
-  std::int32_t kind = 0;
-  std::string formID;
-  std::string panel;
-};
 
 class OpenFormDialog final : public QDialog {
  public:

@@ -7,6 +7,7 @@
 #include "gui/forms.h"
 #include "host/corvane/command_line.h"
 #include "host/corvane/session.h"
+#include "host/corvane/win32_open_form_dialog.h"
 #include "widgetset/win32/win32_widget_set.h"
 
 #ifndef NOMINMAX
@@ -26,7 +27,7 @@ constexpr int kToolHeight = 32;
 constexpr int kLogHeight = 220;
 constexpr UINT_PTR kPollTimer = 1;
 
-enum Command : int { kSave = 101, kExpand, kLevel, kClear, kLevelEdit, kLevelSpin };
+enum Command : int { kOpenForm = 100, kSave = 101, kExpand, kLevel, kClear, kLevelEdit, kLevelSpin };
 
 HWND Child(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, int id = 0) {
   return CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
@@ -51,6 +52,7 @@ struct Win32MainWindow::Impl {
   std::map<HWND, gui::TForm*> forms;  // form window -> its form, in placing order
   std::vector<HWND> placed;
   HWND active = nullptr;
+  std::unique_ptr<Win32OpenFormDialog> openForm;
 
   static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -74,6 +76,13 @@ LRESULT CALLBACK Win32MainWindow::Impl::MainProc(HWND window, UINT message, WPAR
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
+        case kOpenForm:
+          if (impl->session == nullptr) {
+            SetWindowTextW(impl->status, L"宿主尚未就绪");
+          } else {
+            impl->openForm->Show();
+          }
+          return 0;
         case kSave:
           if (gui::TPanel* panel = impl->ActivePanel())
             impl->RunOnActivePanel("save", impl->session->Host().FormIdOf(*panel));
@@ -215,6 +224,7 @@ Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
   impl_->window = CreateWindowExW(0, kMainClass, L"Corvane — Pavline 导航树宿主", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                   0, 0, 3 * (kFormWidth + kFormGap) + 24, 800, nullptr, nullptr, instance, nullptr);
   HWND window = impl_->window;
+  impl_->tools.push_back(Child(window, L"BUTTON", L"打开表单…", BS_PUSHBUTTON, kOpenForm));
   impl_->tools.push_back(Child(window, L"BUTTON", L"保存状态", BS_PUSHBUTTON, kSave));
   impl_->tools.push_back(Child(window, L"STATIC", L"层级", SS_CENTER | SS_CENTERIMAGE));
   impl_->level = Child(window, L"EDIT", L"1", WS_BORDER | ES_NUMBER | ES_CENTER, kLevelEdit);
@@ -236,6 +246,8 @@ Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
   impl_->status = Child(window, L"STATIC", L"就绪", SS_LEFT | SS_SUNKEN);
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+  impl_->openForm = std::make_unique<Win32OpenFormDialog>(
+      window, impl_->font, [this](const OpenFormRequest& request) { OpenForm(request); });
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
   impl_->Layout();
   ShowWindow(window, SW_SHOWNORMAL);
@@ -290,6 +302,14 @@ bool Win32MainWindow::Activate(const gui::TForm& form) {
     return true;
   }
   return false;
+}
+
+void Win32MainWindow::OpenForm(const OpenFormRequest& request) {
+  if (impl_->session == nullptr) return;
+  impl_->session->Run(OpenCommand(request));
+  // The form comes to the front, whether it was made now or was there before.
+  if (gui::TPanel* panel = impl_->session->Host().FindPanel(request.panel))
+    if (auto* form = dynamic_cast<gui::TForm*>(panel->Owner())) Activate(*form);
 }
 
 void Win32MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {

@@ -1,8 +1,9 @@
 // corvane's main window on Windows: the host's forms side by side in an area
 // (the library's trees drawn in them by the Win32 widget set), the modules'
-// calls as they happen and the host's command transcript below them, and tool
-// buttons for the library's save, expand-to-level, level and clear exports on
-// the active form.  <windows.h> stays in the .cpp: handles are HWND__*.
+// calls as they happen and the host's command transcript below them, a tool
+// button that opens a form, and tool buttons for the library's save,
+// expand-to-level, level and clear exports on the active form.  <windows.h>
+// stays in the .cpp: handles are HWND__*.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@ class TPanel;
 namespace corvane {
 
 class Session;
+struct OpenFormRequest;
 
 class Win32MainWindow {
  public:
@@ -35,6 +37,10 @@ class Win32MainWindow {
   void UnplaceForm(HWND__* window);
   // Makes the form the active one; false when it has no window here.
   bool Activate(const gui::TForm& form);
+
+  // Opens a tree as the "open form" dialog asks: on the form of that panel,
+  // made when there is none.
+  void OpenForm(const OpenFormRequest& request);
 
   void AppendModuleCall(const std::string& appID, const std::string& line);
   void AppendTranscript(const std::string& text);

@@ -131,6 +131,18 @@ TEST(Win32CorvaneGui, TheDemoTourRunsInNativeWindowsAndLeavesAPictureOfEveryStep
   EXPECT_NE(named("pnlQuery-open"), named("pnlQuery-toggle"));
   // Trees draw their pictures: the folders' yellow is there once a query tree is open.
   EXPECT_GT(CountColour(named("pnlQuery-open"), 0xB27B16), 20);
+
+  // The tour clears every tree; then the three open again for a person to explore.
+  const std::size_t explore = run.output.find("==== the three trees, open again to explore ====");
+  ASSERT_NE(explore, std::string::npos) << run.output;
+  for (const char* opened : {"LoadPavline(kind 110, panel pnlQuery, form \"11\") = 0",
+                             "LoadPavline(kind 120, panel pnlSubject, form \"12\") = 0",
+                             "LoadPavline(kind 130, panel pnlAudit, form \"13\") = 0"})
+    EXPECT_NE(run.output.find(opened, explore), std::string::npos) << opened;
+  EXPECT_TRUE(NameHas(files[files.size() - 3], "pnlQuery-open"));
+  EXPECT_TRUE(NameHas(files[files.size() - 2], "pnlSubject-open"));
+  EXPECT_TRUE(NameHas(files.back(), "pnlAudit-open"));
+  EXPECT_GT(CountColour(Read(files.back()), 0xB27B16), 60);
 }
 
 }  // namespace
