@@ -134,10 +134,26 @@ install(FILES
   DESTINATION ${PAVLINE_INSTALL_CMAKEDIR})
 
 # ---- pkg-config -----------------------------------------------------------------------------
-# Paths relative to the .pc file, so the prefix can move after installation.
-file(RELATIVE_PATH PAVLINE_PC_PREFIX_FROM_PCFILEDIR
-  /pavline-prefix/${PAVLINE_INSTALL_PKGCONFIGDIR} /pavline-prefix)
-foreach(pc_file pavline pavline-host)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc_file}.pc.in ${PROJECT_BINARY_DIR}/generated/${pc_file}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/generated/${pc_file}.pc DESTINATION ${PAVLINE_INSTALL_PKGCONFIGDIR})
+# Written when installing, with the prefix the install goes to made absolute, so every path
+# pkg-config gives is plain (no "/../", no "//").  A prefix moved afterwards is found again
+# with pkg-config's --define-prefix.  DESTDIR stages the files without changing what they say.
+if(WIN32)
+  set(PAVLINE_PC_LIBRARY "\${prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:Pavline>")
+else()
+  set(PAVLINE_PC_LIBRARY "\${libdir}/libPavline.so.${PROJECT_VERSION_MAJOR}")
+endif()
+set(PAVLINE_PC_PREFIX "@PAVLINE_PC_PREFIX@")  # filled in at install time
+set(pavline_pc_files pavline pavline-host)
+if(PAVLINE_SDK_HAS_QTWIDGETS)
+  list(APPEND pavline_pc_files pavline-qtwidgets)
+endif()
+foreach(pc_file IN LISTS pavline_pc_files)
+  set(pc_template ${PROJECT_BINARY_DIR}/generated/pkgconfig/${pc_file}.pc.in)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc_file}.pc.in ${pc_template}.unexpanded @ONLY)
+  file(GENERATE OUTPUT ${pc_template} INPUT ${pc_template}.unexpanded)
+  install(CODE "
+    get_filename_component(PAVLINE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    configure_file(\"${pc_template}\" \"${PROJECT_BINARY_DIR}/generated/pkgconfig/${pc_file}.pc\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${PAVLINE_INSTALL_PKGCONFIGDIR}\" TYPE FILE
+         FILES \"${PROJECT_BINARY_DIR}/generated/pkgconfig/${pc_file}.pc\")")
 endforeach()

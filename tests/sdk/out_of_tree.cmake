@@ -64,10 +64,11 @@ foreach(required
     message(FATAL_ERROR "the install lacks ${required}")
   endif()
 endforeach()
-# The package names nothing in the source or build tree: the prefix stands alone.
+# The package names nothing in the source or build tree but the prefix itself: it stands alone.
 file(GLOB package_files ${prefix}/lib/cmake/Pavline/*.cmake ${prefix}/lib/pkgconfig/*.pc)
 foreach(package_file IN LISTS package_files)
   file(READ ${package_file} text)
+  string(REPLACE "${prefix}" "<prefix>" text "${text}")
   foreach(tree ${SOURCE_DIR} ${BUILD_DIR})
     string(FIND "${text}" "${tree}" at)
     if(NOT at EQUAL -1)
@@ -141,6 +142,28 @@ if(NOT PKG_CONFIG)
   message(FATAL_ERROR "pkg-config is missing (scripts/setup.sh installs it)")
 endif()
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+# Every path pkg-config gives is the prefix's own, plainly spelled.
+set(pc_packages pavline pavline-host)
+if(EXISTS ${prefix}/lib/pkgconfig/pavline-qtwidgets.pc)
+  list(APPEND pc_packages pavline-qtwidgets)
+elseif(EXISTS ${prefix}/lib/libpvqtwidgets.so)
+  message(FATAL_ERROR "the Qt widget set is installed without its pavline-qtwidgets.pc")
+endif()
+foreach(package IN LISTS pc_packages)
+  foreach(question --cflags --libs --variable=libdir --variable=includedir --variable=schemadir --variable=library)
+    run(${PKG_CONFIG} ${question} ${package})
+    string(STRIP "${output}" answer)
+    if(answer MATCHES "//|/\\.\\./|/\\./")
+      message(FATAL_ERROR "pkg-config ${question} ${package} spells a path in a roundabout way: ${answer}")
+    endif()
+  endforeach()
+endforeach()
+run(${PKG_CONFIG} --variable=library pavline)
+string(STRIP "${output}" library)
+if(NOT EXISTS "${library}" OR NOT library MATCHES "^${prefix}/lib/")
+  message(FATAL_ERROR "pavline.pc names the library ${library}, which the prefix does not hold")
+endif()
+
 run(${PKG_CONFIG} --cflags --libs pavline)
 separate_arguments(pavline_flags UNIX_COMMAND "${output}")
 run(${CXX_COMPILER} -std=c++20 -O2 -shared -fPIC -fvisibility=hidden -fvisibility-inlines-hidden
@@ -149,3 +172,14 @@ run(${CXX_COMPILER} -std=c++20 -O2 -shared -fPIC -fvisibility=hidden -fvisibilit
 run(${consumer}/example_host ${WORK_DIR}/pkgconfig.db ${WORK_DIR}/libexample_module_pkgconfig.so
     ${prefix}/share/pavline/schema/sqlite.sql ${src}/module/configuration.sql)
 expect_lines("${output}" ${module_saw})
+
+# 6. A host that draws in real windows, built with pkg-config's flags for pavline-qtwidgets.pc.
+if(NOT "pavline-qtwidgets" IN_LIST pc_packages)
+  return()
+endif()
+run(${PKG_CONFIG} --cflags --libs pavline-qtwidgets)
+separate_arguments(qt_flags UNIX_COMMAND "${output}")
+run(${CXX_COMPILER} -std=c++20 -O2 -fPIC ${SOURCE_DIR}/tests/sdk/qt_widgets_host.cpp ${qt_flags}
+    -o ${WORK_DIR}/qt_widgets_host)
+run(${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${WORK_DIR}/qt_widgets_host)
+expect_lines("${output}" "qt widgets host: a tree of 2 nodes in a window")
