@@ -35,10 +35,9 @@ set(CMAKE_SHARED_MODULE_PREFIX "")
 # libstdc++ goes into every module; libgcc stays one shared DLL for the process, because an
 # exception raised in one DLL unwinds to its handler in another only through a shared unwinder.
 add_link_options(-static-libstdc++ -shared-libgcc)
-# Stdcall functions a module exports without a .def are named as GetProcAddress asks for them
-# ("CVFuncProc", not "CVFuncProc@28"); the installed package gives its users the same through
-# Pavline::records and Pavline::host_appif.
-add_link_options(LINKER:--kill-at)
+# Stdcall functions a module or host exports without a .def are named as GetProcAddress asks
+# for them ("CVFuncProc", not "CVFuncProc@28") through the link options of Pavline::records
+# and Pavline::host_appif, which every such binary links, here and in the installed package.
 
 # ---- The GCC runtime DLLs the binaries import, beside them and installed with them ------------
 # Our binaries import the first two; libstdc++ goes with the SDK for a host developer's own
