@@ -4,25 +4,23 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
 
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
-#include "host/corvane/demo.h"
 #include "host/corvane/diagnostics_output.h"
 #include "host/corvane/gui_window.h"
 #include "host/corvane/screenshots.h"
 #include "host/corvane/session.h"
 #include "host/corvane/transcript_tee.h"
+#include "host/corvane/windowed_commands.h"
 #include "widgetset/qt/qt_widget_set.h"
 
 namespace corvane {
 namespace {
 
-constexpr const char* kDefaultConnection = "sqlite:corvane.db";
 
 void Settle() {
   for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
@@ -129,31 +127,11 @@ int RunGui(const Options& options, int argc, char** argv) {
     }
   };
 
-  int status = 1;
-  if (options.mode == Options::Mode::Demo) {
-    std::optional<SessionInWindows> connected;
-    status = RunDemo(options, out,
-                     DemoHooks{[&](Session& session) { connected.emplace(session, window, widgets, shots ? &*shots : nullptr); },
-                               [&](Session& session, int) {
-                                 finish(session);
-                                 connected.reset();
-                               },
-                               /*leaveTreesOpen=*/true});
-  } else {
-    Session session(ConfigFrom(options, options.connection.value_or(kDefaultConnection)), out);
-    if (options.initDatabase) session.Database().CreateDemoSchema();
-    int failed = 0;
-    {
-      SessionInWindows connected(session, window, widgets, shots ? &*shots : nullptr);
-      if (options.script) {
-        std::ifstream script(*options.script);
-        if (!script) throw std::runtime_error("cannot read " + *options.script);
-        failed = session.RunScript(script, /*echo=*/true);
-      }
-      finish(session);
-    }
-    status = failed == 0 ? 0 : 1;
-  }
+  std::optional<SessionInWindows> connected;
+  const int status = RunCommandsInWindows(
+      options, out,
+      SessionWindows{[&](Session& session) { connected.emplace(session, window, widgets, shots ? &*shots : nullptr); },
+                     finish, [&] { connected.reset(); }});
   out.flush();
   if (shots) std::cout << "screenshots: " << shots->Count() << " pictures in " << shots->Folder().string() << '\n';
   return status;

@@ -17,10 +17,8 @@
 
 namespace {
 
-constexpr const char* kDefaultConnection = "sqlite:corvane.db";
-
 int RunScript(const corvane::Options& options) {
-  corvane::Session session(corvane::ConfigFrom(options, options.connection.value_or(kDefaultConnection)),
+  corvane::Session session(corvane::ConfigFrom(options, options.connection.value_or(corvane::kDefaultScriptConnection)),
                            std::cout);
   if (options.initDatabase) session.Database().CreateDemoSchema();
   if (!options.script) return session.RunScript(std::cin, /*echo=*/false) == 0 ? 0 : 1;

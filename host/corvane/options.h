@@ -42,6 +42,9 @@ struct Options {
   std::optional<std::string> screenshotFolder;
 };
 
+// The database of a script run without --db.
+inline constexpr const char* kDefaultScriptConnection = "sqlite:corvane.db";
+
 // What a host session is set up with.
 struct SessionConfig {
   std::string connection;

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -14,10 +13,10 @@
 
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
-#include "host/corvane/demo.h"
 #include "host/corvane/diagnostics_output.h"
 #include "host/corvane/session.h"
 #include "host/corvane/transcript_tee.h"
+#include "host/corvane/windowed_commands.h"
 #include "host/corvane/win32_main_window.h"
 #include "widgetset/win32/win32_widget_set.h"
 
@@ -29,7 +28,6 @@
 namespace corvane {
 namespace {
 
-constexpr const char* kDefaultConnection = "sqlite:corvane.db";
 constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
 // How many asks (20 ms apart) a scripted pick waits for its entry to show highlighted.
 constexpr int kHoverAsks = 100;
@@ -206,31 +204,11 @@ int RunGui(const Options& options, int, char**) {
     window.RunUntilClosed();
   };
 
-  int status = 1;
-  if (options.mode == Options::Mode::Demo) {
-    std::optional<SessionInWindows> connected;
-    status = RunDemo(options, out,
-                     DemoHooks{[&](Session& session) { connected.emplace(session, window, widgets, shots ? &*shots : nullptr); },
-                               [&](Session& session, int) {
-                                 finish(session);
-                                 connected.reset();
-                               },
-                               /*leaveTreesOpen=*/true});
-  } else {
-    Session session(ConfigFrom(options, options.connection.value_or(kDefaultConnection)), out);
-    if (options.initDatabase) session.Database().CreateDemoSchema();
-    int failed = 0;
-    {
-      SessionInWindows connected(session, window, widgets, shots ? &*shots : nullptr);
-      if (options.script) {
-        std::ifstream script(*options.script);
-        if (!script) throw std::runtime_error("cannot read " + *options.script);
-        failed = session.RunScript(script, /*echo=*/true);
-      }
-      finish(session);
-    }
-    status = failed == 0 ? 0 : 1;
-  }
+  std::optional<SessionInWindows> connected;
+  const int status = RunCommandsInWindows(
+      options, out,
+      SessionWindows{[&](Session& session) { connected.emplace(session, window, widgets, shots ? &*shots : nullptr); },
+                     finish, [&] { connected.reset(); }});
   out.flush();
   widgets.SetFormPlacement({});
   if (shots) std::cout << "screenshots: " << shots->Count() << " pictures in " << shots->Folder().string() << '\n';
