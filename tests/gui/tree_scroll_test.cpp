@@ -91,7 +91,9 @@ TEST_F(TreeScrollTest, ARightClickAndADoubleClickOnTheLastRowReachItOnceItIsInVi
     pressed.push_back(hit == nullptr ? "-" : hit->Text());
   });
   std::vector<std::string> doubleClicked;
-  tree_->SetOnDblClick([&](TObject*) { doubleClicked.push_back(tree_->Selected()->Text()); });
+  tree_->SetOnDblClick([&](TObject*) {
+    doubleClicked.push_back(tree_->Selected() != nullptr ? tree_->Selected()->Text() : "no selection");
+  });
   TTreeNode* last = node("R199");
 
   tree_->MouseDown(mbRight, {}, 5, tree_->RowTop(last) + kRow / 2);  // out of view: misses

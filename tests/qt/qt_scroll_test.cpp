@@ -44,7 +44,9 @@ class QtScrollTest : public ::testing::Test {
       const gui::TPoint at = tree_->ClientToScreen({x, y});
       menu_->Popup(at.X, at.Y);
     });
-    tree_->SetOnDblClick([this](gui::TObject*) { doubleClicked_.push_back(tree_->Selected()->Text()); });
+    tree_->SetOnDblClick([this](gui::TObject*) {
+      doubleClicked_.push_back(tree_->Selected() != nullptr ? tree_->Selected()->Text() : "no selection");
+    });
     // What a script sees of each menu: its entries, then it is dismissed.
     widgets_.SetPopupDriver([this](QMenu& menu, gui::TTBPopupMenu&) -> std::optional<int> {
       for (QAction* action : menu.actions()) menus_.push_back(action->text().toStdString());
@@ -92,7 +94,7 @@ TEST_F(QtScrollTest, AScriptedRightClickAndDoubleClickOnTheLastRowActOnItOnceItI
   // The tree view's answer is the view's own row rectangle.
   const QModelIndex lastIndex = view_->model()->index(199, 0);
   EXPECT_EQ(top, view_->viewport()->mapTo(view_, view_->visualRect(lastIndex).topLeft()).y());
-  EXPECT_TRUE(view_->viewport()->rect().contains(view_->visualRect(lastIndex)));
+  ASSERT_TRUE(view_->viewport()->rect().contains(view_->visualRect(lastIndex)));  // sampled below
 
   point = RowCentre(*last);
   tree_->MouseDown(gui::mbRight, {}, point.X, point.Y);

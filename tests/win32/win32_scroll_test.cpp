@@ -48,7 +48,9 @@ class Win32ScrollTest : public ::testing::Test {
       const gui::TPoint at = tree_->ClientToScreen({x, y});
       menu_->Popup(at.X, at.Y);
     });
-    tree_->SetOnDblClick([this](gui::TObject*) { doubleClicked_.push_back(tree_->Selected()->Text()); });
+    tree_->SetOnDblClick([this](gui::TObject*) {
+      doubleClicked_.push_back(tree_->Selected() != nullptr ? tree_->Selected()->Text() : "no selection");
+    });
     // What a script sees of each menu once it is open: its entries; then it is dismissed.
     widgets_.SetPopupDriver([this](HWND, gui::TTBPopupMenu& source, int) -> std::optional<int> {
       for (int i = 0; i < source.Count(); ++i) menus_.push_back(source.Items(i)->Caption());
@@ -103,8 +105,9 @@ TEST_F(Win32ScrollTest, AScriptedRightClickAndDoubleClickOnTheLastRowActOnItOnce
   RECT client{};
   GetClientRect(window_, &client);
   const RECT row = ItemRect("R199");
-  EXPECT_GE(row.top, client.top);
-  EXPECT_LE(row.bottom, client.bottom);
+  // The pictures below are sampled on this row: it must be in the client area.
+  ASSERT_GE(row.top, client.top);
+  ASSERT_LE(row.bottom, client.bottom);
   const int top = tree_->RowTop(last);
   EXPECT_GE(top, 0);
   EXPECT_LE(top + tree_->RowHeight(), tree_->ClientHeight());
