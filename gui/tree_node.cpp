@@ -170,6 +170,26 @@ bool TTreeNode::IsVisible() const {
   return true;
 }
 
+void TTreeNode::ExpandParents() {
+  // The outermost collapsed ancestor is looked up afresh each time: a
+  // handler may have moved or deleted nodes meanwhile.
+  TTreeNodes::TWatch self(*owner_, this);
+  while (self.Node() != nullptr) {
+    TTreeNode* outermost = nullptr;
+    for (TTreeNode* ancestor = Parent(); ancestor != nullptr; ancestor = ancestor->Parent()) {
+      if (!ancestor->Expanded()) outermost = ancestor;
+    }
+    if (outermost == nullptr) return;
+    TTreeNodes::TWatch expanding(*owner_, outermost);
+    TreeView()->ExpandNode(outermost);
+    if (self.Node() == nullptr) return;
+    // A refusal leaves it collapsed: asking again would only ask again.
+    if (expanding.Node() != nullptr && !expanding.Node()->Expanded()) return;
+  }
+}
+
+void TTreeNode::MakeVisible() { TreeView()->EnsureNodeIsVisible(this); }
+
 int TTreeNode::AbsoluteIndex() const {
   owner_->RefreshSizes();
   // Each level adds the node's parent (one position) and the whole subtrees of

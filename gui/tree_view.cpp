@@ -1,5 +1,7 @@
 #include "gui/tree_view.h"
 
+#include <algorithm>
+
 #include "gui/application.h"
 #include "gui/image_list.h"
 
@@ -73,6 +75,7 @@ void TTreeView::CollapseNode(TTreeNode* node) {
 }
 
 void TTreeView::NodeRemoving(TTreeNode* node) {
+  if (node->Level() < 0) topRow_ = 0;  // cleared: a new fill shows from its first row
   if (selected_ == nullptr) return;
   if (node->Level() < 0 || selected_ == node || selected_->HasAsParent(node)) selected_ = nullptr;
 }
@@ -89,10 +92,24 @@ int TTreeView::VisibleRowCount() const {
   return rows;
 }
 
+int TTreeView::WholeRowsShown() const { return std::max(ClientHeight() / RowHeight(), 1); }
+
+int TTreeView::TopRow() const {
+  if (topRow_ <= 0) return 0;
+  return std::clamp(topRow_, 0, std::max(VisibleRowCount() - WholeRowsShown(), 0));
+}
+
+int TTreeView::RowIndex(const TTreeNode* node) const {
+  int row = 0;
+  for (const TTreeNode* visible = items_.GetFirstNode(); visible != node; visible = visible->GetNextVisible()) ++row;
+  return row;
+}
+
 TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
   if (x < 0 || x >= ClientWidth() || y < 0) return nullptr;
   if (const IWidgetSet* presenter = Presenter()) return presenter->TreeNodeAt(*this, {x, y});
-  int row = y / RowHeight();
+  if (y >= ClientHeight()) return nullptr;
+  int row = TopRow() + y / RowHeight();
   TTreeNode* node = items_.GetFirstNode();
   while (node != nullptr && row-- > 0) node = node->GetNextVisible();
   return node;
@@ -101,9 +118,30 @@ TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
 int TTreeView::RowTop(const TTreeNode* node) const {
   if (node == nullptr || node->Owner() != &items_ || !node->IsVisible()) return -1;
   if (const IWidgetSet* presenter = Presenter()) return presenter->TreeRowTop(*this, *node);
-  int row = 0;
-  for (const TTreeNode* visible = items_.GetFirstNode(); visible != node; visible = visible->GetNextVisible()) ++row;
-  return row * RowHeight();
+  return (RowIndex(node) - TopRow()) * RowHeight();
+}
+
+void TTreeView::EnsureNodeIsVisible(TTreeNode* node) {
+  if (node == nullptr) return;
+  items_.CheckOwned(node);
+  TTreeNodes::TWatch watch(items_, node);
+  node->ExpandParents();
+  node = watch.Node();  // null when a handler deleted the node or the tree view
+  if (node == nullptr || !node->IsVisible()) return;
+  if (IWidgetSet* presenter = Presenter()) {
+    presenter->TreeMakeNodeVisible(*this, *node);
+    return;
+  }
+  const int row = RowIndex(node);
+  const int top = TopRow();
+  const int shown = WholeRowsShown();
+  if (row < top) {
+    topRow_ = row;
+  } else if (row >= top + shown) {
+    topRow_ = row - shown + 1;
+  } else {
+    topRow_ = top;
+  }
 }
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

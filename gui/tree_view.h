@@ -85,6 +85,13 @@ class TTreeNode : public TObject {
   TTreeNode* GetNextVisible() const;
   // Whether every ancestor is expanded.
   bool IsVisible() const;
+  // Expands every collapsed ancestor, outermost first, through the same path
+  // as a user's expansion (OnExpanding may fill, refuse or delete).  Stops at
+  // the first refusal, or when this node goes.
+  void ExpandParents();
+  // Expands the ancestors, then has the tree view scroll the node's row
+  // wholly into its visible area (TTreeView::EnsureNodeIsVisible).
+  void MakeVisible();
 
   int Index() const;
   int AbsoluteIndex() const;
@@ -295,14 +302,24 @@ class TTreeView : public TWinControl {
 
   // ---- Row geometry -------------------------------------------------------------
   // Rows are the visible nodes (top-level nodes and the children of expanded
-  // visible nodes), one per row from the top of the client area.
+  // visible nodes), one per row, scrolled by whole rows: the client area
+  // shows the rows from the top row on.  Only what is inside the client area
+  // can be hit.
   int RowHeight() const;
   int VisibleRowCount() const;
   // The node whose row holds (x, y), or null for a point outside the client
-  // width, above the first row or below the last.
+  // area, above the first row or below the last.
   TTreeNode* GetNodeAt(int x, int y) const;
-  // Top of the node's row, or -1 when the node is not visible.
+  // Top of the node's row in client coordinates, or -1 when the node is not
+  // visible.  A row scrolled out of view has its top above 0 (a multiple of
+  // the row height below zero) or at or past the client height.
   int RowTop(const TTreeNode* node) const;
+  // Expands the node's ancestors (TTreeNode::ExpandParents), then scrolls as
+  // little as needed for its row to lie wholly in the client area (its top
+  // row when the area is lower than a row).  A node of another tree is
+  // refused with EInvalidOperation; one left hidden by a refusal, or deleted
+  // by a handler, is not scrolled to.
+  void EnsureNodeIsVisible(TTreeNode* node);
 
   // ---- User input ------------------------------------------------------------------
   // A left press on a node selects it; every press then fires OnMouseDown.
@@ -325,6 +342,12 @@ class TTreeView : public TWinControl {
 
   void ExpandNode(TTreeNode* node);
   void CollapseNode(TTreeNode* node);
+  // Without a presentation: the first row shown, kept within the rows there
+  // are, and how many whole rows the client area holds (at least one).
+  int TopRow() const;
+  int WholeRowsShown() const;
+  // The position of a visible node among the rows.
+  int RowIndex(const TTreeNode* node) const;
   void NodeRemoving(TTreeNode* node);
   // Tells the presenter, if any, that a node's caption, images or expanded
   // state changed.
@@ -343,6 +366,9 @@ class TTreeView : public TWinControl {
   bool hideSelection_ = true;
   int indent_ = 19;
   bool showRoot_ = true;
+  // The first row shown without a presentation, as last scrolled to; read
+  // through TopRow(), which bounds it by the rows there are now.
+  int topRow_ = 0;
   TTVExpandingEvent onExpanding_;
   TTVCollapsingEvent onCollapsing_;
   TTVChangedEvent onChange_;

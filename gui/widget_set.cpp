@@ -25,6 +25,7 @@ void IWidgetSet::TreeNodeChanged(TTreeView&, TTreeNode&, TNodeChange) {}
 void IWidgetSet::TreeSelectionChanged(TTreeView&, TTreeNode*) {}
 TTreeNode* IWidgetSet::TreeNodeAt(const TTreeView&, TPoint) const { return nullptr; }
 int IWidgetSet::TreeRowTop(const TTreeView&, const TTreeNode&) const { return -1; }
+void IWidgetSet::TreeMakeNodeVisible(TTreeView&, const TTreeNode&) {}
 
 // ---- The headless widget set -----------------------------------------------------
 

@@ -96,6 +96,11 @@ class IWidgetSet {
   // Rows of a presented tree scroll, so only its widget set can tell.
   virtual TTreeNode* TreeNodeAt(const TTreeView& treeView, TPoint point) const;
   virtual int TreeRowTop(const TTreeView& treeView, const TTreeNode& node) const;
+  // Scrolls a presented tree view as little as needed for the row of `node`
+  // (whose ancestors are all expanded) to lie wholly in its client area, with
+  // the view's layout brought up to date first, so TreeNodeAt and TreeRowTop
+  // answer for the scrolled view right after.
+  virtual void TreeMakeNodeVisible(TTreeView& treeView, const TTreeNode& node);
 
   // ---- Popup menus ----------------------------------------------------------------
   // Shows `menu` at `screenPoint` and answers the entry the user picked, or

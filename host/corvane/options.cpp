@@ -85,6 +85,8 @@ std::string UsageText() {
          "  pick PANEL KEY N         right-click the node and pick menu entry N\n"
          "  dblclick PANEL KEY       double-click the node\n"
          "  toggle PANEL KEY         click the node's expander\n"
+         "  (rclick, pick, dblclick and toggle scroll the node's row into view first; a node\n"
+         "  under a collapsed parent is an error: toggle or expand the parent first)\n"
          "  expand PANEL LEVEL       ExpandPavlineTree\n"
          "  level PANEL              GetPavlineTreeLevel\n"
          "  save PANEL FORMID        SavePavline\n"

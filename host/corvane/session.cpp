@@ -234,7 +234,9 @@ gui::TTreeNode& Session::ShownNode(const std::string& panelName, const std::stri
   return *node;
 }
 
-gui::TPoint Session::RowPoint(const gui::TTreeView& tree, const gui::TTreeNode& node) {
+gui::TPoint Session::RowPoint(gui::TTreeView& tree, gui::TTreeNode& node) {
+  // Every parent is expanded (ShownNode), so this only scrolls.
+  node.MakeVisible();
   const int x = std::min(tree.Indent() * (node.Level() + 1) + 8, std::max(tree.ClientWidth() - 1, 0));
   return {x, tree.RowTop(&node) + tree.RowHeight() / 2};
 }

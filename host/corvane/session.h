@@ -88,9 +88,12 @@ class Session {
   void* PanelArgument(const std::string& name) const;
   gui::TPanel& ExistingPanel(const std::string& name) const;
   gui::TTreeView& TreeOf(const std::string& panelName) const;
+  // The node of KEY, refused when a collapsed parent hides it: a user cannot
+  // reach its row without expanding first.
   gui::TTreeNode& ShownNode(const std::string& panelName, const std::string& key) const;
-  // The centre of the node's row, in the tree view's client coordinates.
-  static gui::TPoint RowPoint(const gui::TTreeView& tree, const gui::TTreeNode& node);
+  // Scrolls the node's row into view, as a user does before clicking it, and
+  // answers the centre of the row in the tree view's client coordinates.
+  static gui::TPoint RowPoint(gui::TTreeView& tree, gui::TTreeNode& node);
 
   // Prints an export's result and checks it against "=> N".
   void Report(const Command& command, const std::string& call, std::int32_t result);

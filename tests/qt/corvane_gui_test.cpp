@@ -7,9 +7,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,60 @@ TEST(CorvaneGui, AScriptRunsInWindowsAndReportsItsFailures) {
   EXPECT_NE(run.output.find("level answered 2, expected 3"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("ClearPavlineTreeNode(panel pnlQuery) = 1"), std::string::npos) << run.output;
   EXPECT_EQ(Pictures(folder.path() / "shots").size(), 4u);  // open, toggle, expand, clear
+}
+
+// Adds `count` query rows at the end of the query tree's top level of the
+// demo data in the SQLite file; false when the database refuses.
+bool AddQueryRoots(const fs::path& database, int count) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open(database.c_str(), &raw);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> connection(raw, &sqlite3_close);
+  if (opened != SQLITE_OK) return false;
+  std::string sql = "BEGIN;";
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    sql += "INSERT INTO DEMO_TreeItems (kind, itemID, parentID, sortNo, caption, typeID, imageIndex, param, execNo) "
+           "VALUES (110, 'QX" + n + "', '', " + std::to_string(100 + i) + ", 'Extra " + n + "', 'DEMO_QUERY', 2, " +
+           std::to_string(20000 + i) + ", " + std::to_string(900 + i) + ");";
+  }
+  sql += "COMMIT;";
+  return sqlite3_exec(connection.get(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+TEST(CorvaneGui, ClicksOnARowBelowTheVisibleAreaScrollToItFirst) {
+  TemporaryFolder folder;
+  {
+    FILE* file = std::fopen((folder.path() / "init.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("echo ready\n", file);
+    std::fclose(file);
+  }
+  ASSERT_EQ(RunCorvane("--db sqlite:gui.db --init init.txt", folder.path()).exitStatus, 0);
+  // 63 top-level rows: far more than the form's tree shows at once.
+  ASSERT_TRUE(AddQueryRoots(folder.path() / "gui.db", 60));
+  {
+    FILE* file = std::fopen((folder.path() / "script.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("open 110 11 pnlQuery => 0\nrclick pnlQuery 063\ndblclick pnlQuery 063\nlog\n", file);
+    std::fclose(file);
+  }
+  const ProcessRun run = RunCorvane("--db sqlite:gui.db --screenshot shots script.txt", folder.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("right-click 063 \"Extra 60\": menu of 3 entries"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("on \"Extra 60\", execute number 960"), std::string::npos) << run.output;
+
+  // The menu opened over the last row, in the lower part of the form.
+  const std::vector<fs::path> files = Pictures(folder.path() / "shots");
+  const auto menuShot = std::find_if(files.begin(), files.end(), [](const fs::path& file) { return NameHas(file, "-menu"); });
+  ASSERT_NE(menuShot, files.end());
+  const QImage picture(QString::fromStdString(menuShot->string()));
+  ASSERT_FALSE(picture.isNull());
+  // The menu's skin colour, counted in the upper and the lower half of the picture.
+  const int height = picture.height();
+  const int upper = CountColour(picture.copy(0, 0, picture.width(), height / 2), QColor(0xF9, 0xF8, 0xF7));
+  const int lower = CountColour(picture.copy(0, height / 2, picture.width(), height - height / 2), QColor(0xF9, 0xF8, 0xF7));
+  EXPECT_GT(lower, 400) << *menuShot;
+  EXPECT_LT(upper, lower) << *menuShot;
 }
 
 }  // namespace

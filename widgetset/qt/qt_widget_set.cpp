@@ -316,14 +316,19 @@ int TQtWidgetSet::TreeRowHeight(const gui::TTreeView& tree) const {
 
 gui::TTreeNode* TQtWidgetSet::TreeNodeAt(const gui::TTreeView& tree, gui::TPoint point) const {
   if (tree.Presenter() != this) return nullptr;
-  const TTreePresenter* presenter = Impl::TreeOf(tree);
+  TTreePresenter* presenter = Impl::TreeOf(tree);
   return presenter != nullptr ? presenter->NodeAt(QPoint(point.X, point.Y)) : nullptr;
 }
 
 int TQtWidgetSet::TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const {
   if (tree.Presenter() != this) return -1;
-  const TTreePresenter* presenter = Impl::TreeOf(tree);
+  TTreePresenter* presenter = Impl::TreeOf(tree);
   return presenter != nullptr ? presenter->RowTop(node) : -1;
+}
+
+void TQtWidgetSet::TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) {
+  if (tree.Presenter() != this) return;
+  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->ScrollToNode(node);
 }
 
 // ---- Popup menus ----------------------------------------------------------------------------------

@@ -64,6 +64,7 @@ class PVQT_API TQtWidgetSet final : public gui::IWidgetSet {
   int TreeRowHeight(const gui::TTreeView& tree) const override;
   gui::TTreeNode* TreeNodeAt(const gui::TTreeView& tree, gui::TPoint point) const override;
   int TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const override;
+  void TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) override;
   gui::TTBCustomItem* PopupMenu(gui::TTBPopupMenu& menu, gui::TPoint screenPoint) override;
 
   // ---- For the host ----------------------------------------------------------------

@@ -336,16 +336,29 @@ void TTreePresenter::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---- Geometry ----------------------------------------------------------------------------------
 
-gui::TTreeNode* TTreePresenter::NodeAt(QPoint point) const {
+gui::TTreeNode* TTreePresenter::NodeAt(QPoint point) {
+  executeDelayedItemsLayout();
   const QPoint inViewport = viewport()->mapFrom(this, point);
   if (!viewport()->rect().contains(inViewport)) return nullptr;
   return TTreeModel::NodeOf(indexAt(inViewport));
 }
 
-int TTreePresenter::RowTop(const gui::TTreeNode& node) const {
+int TTreePresenter::RowTop(const gui::TTreeNode& node) {
+  executeDelayedItemsLayout();
   const QRect rect = visualRect(model_->IndexOf(&node));
   if (!rect.isValid()) return -1;
   return viewport()->mapTo(this, rect.topLeft()).y();
+}
+
+void TTreePresenter::ScrollToNode(const gui::TTreeNode& node) {
+  const QModelIndex index = model_->IndexOf(&node);
+  if (!index.isValid()) return;
+  // The rows and the scroll range must be those of the tree as it is now:
+  // an expansion or insertion just made is laid out only when the view next
+  // needs it, and scrolling against the old layout would miss the row.
+  executeDelayedItemsLayout();
+  updateGeometries();
+  scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 int TTreePresenter::RowHeight() const {

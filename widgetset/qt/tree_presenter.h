@@ -45,10 +45,14 @@ class TTreePresenter final : public QTreeView {
   // from the event loop, never inside the view's own handlers.
   void ConcealCollapsed();
 
-  // Answers in the tree view's coordinates (the widget's, frame included).
-  gui::TTreeNode* NodeAt(QPoint point) const;
-  int RowTop(const gui::TTreeNode& node) const;
+  // Answers in the tree view's coordinates (the widget's, frame included),
+  // for the rows as laid out now: a layout the view has put off (rows
+  // inserted, expanded or scrolled to) is done first.
+  gui::TTreeNode* NodeAt(QPoint point);
+  int RowTop(const gui::TTreeNode& node);
   int RowHeight() const;
+  // Scrolls as little as needed for the node's row to lie wholly in view.
+  void ScrollToNode(const gui::TTreeNode& node);
 
  protected:
 

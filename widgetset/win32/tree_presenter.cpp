@@ -508,6 +508,15 @@ int TTreePresenter::RowTop(const gui::TTreeNode& node) const {
   return row.top + ClientOffset().y;
 }
 
+void TTreePresenter::ScrollToNode(const gui::TTreeNode& node) {
+  const HTREEITEM item = ItemOf(node);
+  if (item == nullptr) return;
+  ResumeRedraw();
+  // The component expanded every parent already, so the control's items are
+  // open too and TVM_ENSUREVISIBLE only scrolls.
+  SendMessageW(window_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+}
+
 // ---- From the control -----------------------------------------------------------------------------
 
 template <class Call>

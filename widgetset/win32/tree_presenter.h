@@ -66,6 +66,8 @@ class TTreePresenter {
   gui::TTreeNode* NodeAt(gui::TPoint point) const;
   int RowTop(const gui::TTreeNode& node) const;
   HTREEITEM ItemOf(const gui::TTreeNode& node) const;
+  // Scrolls as little as needed for the node's row to lie wholly in view.
+  void ScrollToNode(const gui::TTreeNode& node);
 
   // ---- From the control (the parent window passes them on) ------------------------------
   LRESULT Notify(const NMHDR& header);

@@ -522,6 +522,10 @@ int TWin32WidgetSet::TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode
   return presenter != nullptr ? presenter->RowTop(node) : -1;
 }
 
+void TWin32WidgetSet::TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) {
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->ScrollToNode(node);
+}
+
 // ---- Popup menus ----------------------------------------------------------------------------------
 
 gui::TTBCustomItem* TWin32WidgetSet::PopupMenu(gui::TTBPopupMenu& menu, gui::TPoint screenPoint) {
