@@ -115,18 +115,41 @@ TTreeNode* TTreeNode::getFirstChild() const { return children_.empty() ? nullptr
 TTreeNode* TTreeNode::GetLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
 
 int TTreeNode::Index() const {
-  if (parent_ != nullptr && static_cast<std::size_t>(index_) >= parent_->staleIndexFrom_) parent_->RenumberChildren();
-  assert(parent_ == nullptr || parent_->children_[static_cast<std::size_t>(index_)].get() == this);
+  if (parent_ != nullptr) {
+    // Exact when the index names a slot before the gap and that slot holds
+    // this node; a node behind the gap may carry any stale index.
+    const auto at = static_cast<std::size_t>(index_);
+    const auto& siblings = parent_->children_;
+    if (at >= siblings.GapStart() || siblings[at].get() != this) parent_->RenumberChildren();
+    assert(parent_->children_[static_cast<std::size_t>(index_)].get() == this);
+  }
   return index_;
 }
 
-void TTreeNode::ChildrenShiftedFrom(std::size_t position) {
-  if (position < staleIndexFrom_) staleIndexFrom_ = static_cast<std::uint32_t>(position);
+void TTreeNode::InsertChild(std::size_t position, std::unique_ptr<TTreeNode> child) {
+  const std::size_t exactBefore = children_.GapStart();
+  TTreeNode* node = child.get();
+  children_.insert(position, std::move(child));
+  node->index_ = static_cast<int>(position);
+  NumberChildrenBeforeGap(exactBefore);
 }
 
-void TTreeNode::RenumberChildren() const {
-  for (std::size_t i = staleIndexFrom_; i < children_.size(); ++i) children_[i]->index_ = static_cast<int>(i);
-  staleIndexFrom_ = kNoStaleIndex;
+std::unique_ptr<TTreeNode> TTreeNode::TakeChild(std::size_t position) noexcept {
+  const std::size_t exactBefore = children_.GapStart();
+  std::unique_ptr<TTreeNode> child = std::move(children_[position]);
+  children_.erase(position);
+  NumberChildrenBeforeGap(exactBefore);
+  return child;
+}
+
+void TTreeNode::NumberChildrenBeforeGap(std::size_t from) const noexcept {
+  for (std::size_t i = from; i < children_.GapStart(); ++i) children_[i]->index_ = static_cast<int>(i);
+}
+
+void TTreeNode::RenumberChildren() const noexcept {
+  const std::size_t from = children_.GapStart();
+  children_.CloseGap();
+  NumberChildrenBeforeGap(from);
 }
 
 TTreeNode* TTreeNode::getNextSibling() const {

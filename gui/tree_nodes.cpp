@@ -221,6 +221,10 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
 
   for (TTreeNode* parent : parents) {
     auto& children = parent->children_;
+    // Compacted in place with the gap at the end; the children from the first
+    // one that moves (or that was behind the gap) on are then renumbered.
+    std::size_t exactBefore = children.GapStart();
+    children.CloseGap();
     std::size_t kept = 0;
     std::size_t firstGap = children.size();
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -233,7 +237,7 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
       }
     }
     children.shrink_to(kept);
-    if (firstGap < kept) parent->ChildrenShiftedFrom(firstGap);
+    parent->NumberChildrenBeforeGap(std::min(exactBefore, firstGap));
     MarkSizesStale(parent);
     if (children.empty()) parent->expanded_ = false;
   }
@@ -261,7 +265,6 @@ void TTreeNodes::Clear() {
   root_->children_.clear();
   root_->subtreeSize_ = 1;
   root_->sizeStale_ = false;
-  root_->staleIndexFrom_ = TTreeNode::kNoStaleIndex;
   count_ = 0;
   if (presenter != nullptr) presenter->TreeCleared(owner_);
   TTreeNode::DestroySubtrees(std::move(doomed));
@@ -283,9 +286,7 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int position, std::string t
   ReserveOneMore(siblings);  // nothing may fail once the presenter heard of the insert
   IWidgetSet* presenter = owner_.Presenter();
   if (presenter != nullptr) presenter->TreeNodeInserting(owner_, VisibleParent(parent), position);
-  siblings.insert(static_cast<std::size_t>(position), std::move(created));
-  node->index_ = position;
-  if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
+  parent->InsertChild(static_cast<std::size_t>(position), std::move(created));
   ++count_;
   MarkSizesStale(parent);
   assert(root_->sizeStale_ && "a structural change leaves the sizes up to the root stale");
@@ -310,9 +311,7 @@ void TTreeNodes::RemoveNode(TTreeNode* node) {
   auto& siblings = parent->children_;
   const auto position = static_cast<std::size_t>(node->Index());
   assert(siblings[position].get() == node);
-  std::unique_ptr<TTreeNode> doomed = std::move(siblings[position]);
-  siblings.erase(position);
-  if (position < siblings.size()) parent->ChildrenShiftedFrom(position);
+  std::unique_ptr<TTreeNode> doomed = parent->TakeChild(position);
   count_ -= size;
   assert(count_ >= 0);
   MarkSizesStale(parent);
@@ -337,19 +336,14 @@ void TTreeNodes::MoveNode(TTreeNode* node, TTreeNode* parent, int position) {
   cacheIndex_ = -1;
 
   auto& oldSiblings = oldParent->children_;
-  std::unique_ptr<TTreeNode> moving = std::move(oldSiblings[static_cast<std::size_t>(oldIndex)]);
-  oldSiblings.erase(static_cast<std::size_t>(oldIndex));
-  if (static_cast<std::size_t>(oldIndex) < oldSiblings.size()) oldParent->ChildrenShiftedFrom(static_cast<std::size_t>(oldIndex));
+  std::unique_ptr<TTreeNode> moving = oldParent->TakeChild(static_cast<std::size_t>(oldIndex));
   MarkSizesStale(oldParent);
   const bool collapsed = oldSiblings.empty() && oldParent->expanded_;
   if (oldSiblings.empty()) oldParent->expanded_ = false;
 
   if (oldParent == parent && position > oldIndex) --position;
-  auto& siblings = parent->children_;
-  siblings.insert(static_cast<std::size_t>(position), std::move(moving));
   node->parent_ = parent;
-  node->index_ = position;
-  if (static_cast<std::size_t>(position) + 1 < siblings.size()) parent->ChildrenShiftedFrom(static_cast<std::size_t>(position));
+  parent->InsertChild(static_cast<std::size_t>(position), std::move(moving));
   MarkSizesStale(parent);
   if (node->level_ != parent->level_ + 1) {
     std::vector<TTreeNode*> pending{node};
@@ -452,8 +446,8 @@ std::string TTreeNodes::ConsistencyError() const {
       const TTreeNode* child = node->children_[i].get();
       if (child == nullptr) return where + ": null child";
       if (child->parent_ != node) return where + ": child " + std::to_string(i) + " has another parent";
-      const bool exact = i < node->staleIndexFrom_;
-      if (exact ? child->index_ != static_cast<int>(i) : child->index_ < static_cast<int>(node->staleIndexFrom_)) {
+      // Before the gap an index is exact; behind it any index is allowed.
+      if (i < node->children_.GapStart() && child->index_ != static_cast<int>(i)) {
         return where + ": child " + std::to_string(i) + " has a wrong index";
       }
       if (child->level_ != node->level_ + 1) return where + ": child " + std::to_string(i) + " has a wrong level";

@@ -4,13 +4,16 @@
 // siblings, their level and the size of their subtree, so Index and Level are
 // O(1) (amortised) and AbsoluteIndex skips whole subtrees.  Sibling indexes and
 // subtree sizes are brought up to date when they are asked for, not on every
-// change, so adding n nodes is linear however deep the tree.  Deleting one
-// node moves its later siblings down the array; deleting many nodes of one
-// long sibling list goes through the batch Delete, which compacts each array
-// once.  The node list answers Item(absoluteIndex) through a one-entry cache
-// (the last node taken and its position) that structural changes keep up to
-// date, so a depth-first walk by position is O(1) per step even while the
-// walk adds or removes nodes.
+// change, so adding n nodes is linear however deep the tree.  The array keeps
+// its free slots as a gap at the place of the last change (TChildList), so
+// deleting or inserting near the previous change moves only the siblings in
+// between: a walk that deletes nodes one by one from the last to the first is
+// O(1) per node.  Deleting many nodes of one long sibling list in any order
+// goes through the batch Delete, which compacts each array once.  The node
+// list answers Item(absoluteIndex) through a one-entry cache (the last node
+// taken and its position) that structural changes keep up to date, so a
+// depth-first walk by position is O(1) per step even while the walk adds or
+// removes nodes.
 //
 // The tree view never releases a node's Data.
 //
@@ -123,10 +126,16 @@ class TTreeNode : public TObject {
   TTreeNode(TTreeNodes* owner, TTreeNode* parent);
   // Destroys the nodes with all their descendants, without recursion.
   static void DestroySubtrees(TChildList<TTreeNode> nodes) noexcept;
-  // Children were inserted or removed at `position`; later ones may now carry
-  // stale indexes.
-  void ChildrenShiftedFrom(std::size_t position);
-  void RenumberChildren() const;
+  // Inserts `child` at `position` among the children and numbers it.  Needs
+  // room reserved when it must not throw.
+  void InsertChild(std::size_t position, std::unique_ptr<TTreeNode> child);
+  // Takes the child at `position` out of the children.
+  std::unique_ptr<TTreeNode> TakeChild(std::size_t position) noexcept;
+  // Brings the indexes of the children from `from` up to the gap up to date:
+  // they were behind the gap and are now before it.
+  void NumberChildrenBeforeGap(std::size_t from) const noexcept;
+  // Moves the children's gap to the end, numbering every child.
+  void RenumberChildren() const noexcept;
   // Expands or collapses the node, and with `recurse` every node below it.
   void ChangeExpansion(bool expand, bool recurse);
 
@@ -134,15 +143,16 @@ class TTreeNode : public TObject {
   // between them, which a million nodes would pay for a million times.
   TTreeNodes* owner_;
   TTreeNode* parent_;  // the list's hidden root for a top-level node
-  TChildList<TTreeNode> children_;
+  // Insertions and erasures only happen at the gap, so the children before
+  // the gap keep exact indexes.  Mutable: numbering the children on demand
+  // moves the gap to the end, which changes no position.
+  mutable TChildList<TTreeNode> children_;
   std::string text_;
   void* data_ = nullptr;
-  // Position among the siblings.  Exact whenever it is below the parent's
-  // staleIndexFrom_; a child at or past that position stores an index at or
-  // past it too, so a stale index is always recognised.
+  // Position among the siblings.  Exact for a child before the parent's gap;
+  // a child behind it may carry a stale one, which Index() recognises by
+  // looking at the slot the index names.
   mutable int index_ = 0;
-  mutable std::uint32_t staleIndexFrom_ = kNoStaleIndex;
-  static constexpr std::uint32_t kNoStaleIndex = static_cast<std::uint32_t>(-1);
   int level_;
   // This node and all its descendants; valid while not stale.  A stale node's
   // ancestors are all stale too.

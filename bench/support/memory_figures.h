@@ -5,8 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -14,6 +12,8 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "os/process.h"
 
 namespace pvbench {
 
@@ -33,10 +33,7 @@ inline TMemoryFigures MemoryNow() {
   const struct mallinfo2 info = mallinfo2();
   figures.heapBytes = info.uordblks + info.hblkhd;
 #endif
-  std::ifstream statm("/proc/self/statm");
-  std::size_t sizePages = 0, residentPages = 0;
-  if (statm >> sizePages >> residentPages)
-    figures.residentBytes = residentPages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  figures.residentBytes = os::ResidentBytes();
   return figures;
 }
 

@@ -183,6 +183,56 @@ TEST_F(TreeNodesTest, AReverseWalkDeletingNodesKeepsEveryPositionStillToComeVali
   EXPECT_EQ(WalkByPosition(nodes()), (Walk{"keep@0", "keep@1", "keep@0", "STEP@1"}));
 }
 
+// Single deletions and insertions in one sibling list, with the place of change
+// jumping back and forth (a backward pruning walk, then additions at either
+// end), leave every node at its index and in order.
+TEST(TreeNodesSiblings, ChangesAtEitherEndAndInTheMiddleKeepEveryIndex) {
+  enum TOp { kDelete, kAddLast, kAddFirst, kInsertBefore };
+  struct Step {
+    TOp op;
+    int position;  // for kDelete and kInsertBefore
+  };
+  const std::vector<std::vector<Step>> runs{
+      {{kDelete, 9}, {kDelete, 6}, {kDelete, 3}, {kAddLast, 0}, {kAddLast, 0}},
+      {{kDelete, 9}, {kDelete, 6}, {kAddFirst, 0}, {kDelete, 5}, {kAddLast, 0}, {kDelete, 1}},
+      {{kInsertBefore, 4}, {kInsertBefore, 2}, {kAddLast, 0}, {kDelete, 12}, {kAddFirst, 0}, {kAddLast, 0}},
+      {{kDelete, 11}, {kDelete, 0}, {kAddLast, 0}, {kInsertBefore, 5}, {kDelete, 3}, {kAddFirst, 0}},
+  };
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TTreeView tree(nullptr);
+    TTreeNodes& nodes = tree.Items();
+    std::vector<TTreeNode*> expected;
+    for (int i = 0; i < 12; ++i) expected.push_back(nodes.Add(nullptr, std::to_string(i)));
+    int added = 0;
+    for (const Step& step : runs[run]) {
+      const std::string text = "new" + std::to_string(added++);
+      const auto at = expected.begin() + step.position;
+      switch (step.op) {
+        case kDelete:
+          (*at)->Delete();
+          expected.erase(at);
+          break;
+        case kAddLast:
+          expected.push_back(nodes.Add(nullptr, text));
+          break;
+        case kAddFirst:
+          expected.insert(expected.begin(), nodes.AddFirst(nullptr, text));
+          break;
+        case kInsertBefore:
+          expected.insert(at, nodes.Insert(*at, text));
+          break;
+      }
+    }
+    EXPECT_EQ(nodes.ConsistencyError(), "");
+    ASSERT_EQ(nodes.TopLvlCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < nodes.TopLvlCount(); ++i) {
+      EXPECT_EQ(nodes.TopLvlItems(i), expected[static_cast<std::size_t>(i)]) << "position " << i;
+      EXPECT_EQ(expected[static_cast<std::size_t>(i)]->Index(), i) << "position " << i;
+    }
+  }
+}
+
 TEST_F(TreeNodesTest, BatchDeleteRemovesEveryGivenSubtreeAndWhatSingleDeletionUpdates) {
   node("C")->Expand();
   tree_.SetSelected(node("A1a"));
