@@ -2,56 +2,39 @@
 // goes as on the console, and the pictures show the forms and the skinned
 // menus (checked by structure and sampled colours).
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <QColor>
 #include <QImage>
 #include <sqlite3.h>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "os/child_process.h"
+#include "os/temporary_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessRun {
-  int exitStatus = -1;
-  std::string output;
-};
-
-ProcessRun RunCorvane(const std::string& arguments, const fs::path& folder) {
-  const std::string command = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen '" CORVANE_PATH "' " +
-                              arguments + " 2>&1";
-  ProcessRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, read);
-  const int status = pclose(pipe);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// corvane run in `folder` as a user runs it (offscreen: the test's environment
+// names the platform), its standard error after its output.
+os::ProcessResult RunCorvane(std::vector<std::string> arguments, const fs::path& folder) {
+  arguments.insert(arguments.begin(), CORVANE_PATH);
+  os::ChildProcess::Options options;
+  options.workingFolder = folder;
+  options.mergeErrorIntoOutput = true;
+  return os::RunProcess(arguments, options);
 }
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "corvane_gui_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+void WriteFile(const fs::path& file, const std::string& text) {
+  std::ofstream out(file);
+  out << text;
+  ASSERT_TRUE(out.good()) << file;
+}
 
 std::vector<fs::path> Pictures(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -72,9 +55,9 @@ int CountColour(const QImage& image, QColor colour) {
 bool NameHas(const fs::path& file, const std::string& text) { return file.filename().string().find(text) != std::string::npos; }
 
 TEST(CorvaneGui, TheDemoTourRunsInWindowsAndLeavesAPictureOfEveryStep) {
-  TemporaryFolder folder;
-  const ProcessRun run = RunCorvane("--screenshot shots demo", folder.path());
-  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  os::TemporaryFolder folder("corvane_gui");
+  const os::ProcessResult run = RunCorvane({"--screenshot", "shots", "demo"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("demo finished: every step went as expected"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("screenshots: "), std::string::npos);
 
@@ -131,18 +114,13 @@ TEST(CorvaneGui, TheDemoTourRunsInWindowsAndLeavesAPictureOfEveryStep) {
 }
 
 TEST(CorvaneGui, AScriptRunsInWindowsAndReportsItsFailures) {
-  TemporaryFolder folder;
-  const fs::path script = folder.path() / "script.txt";
-  {
-    FILE* file = std::fopen(script.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("open 110 11 pnlQuery => 0\ntoggle pnlQuery 002\nexpand pnlQuery 2 => 1\nlevel pnlQuery => 3\n"
-               "clear pnlQuery => 1\n",
-               file);
-    std::fclose(file);
-  }
-  const ProcessRun run = RunCorvane("--db sqlite:gui.db --init --screenshot shots script.txt", folder.path());
-  EXPECT_EQ(run.exitStatus, 1) << run.output;  // the level is 2, not 3
+  os::TemporaryFolder folder("corvane_gui");
+  WriteFile(folder.path() / "script.txt",
+            "open 110 11 pnlQuery => 0\ntoggle pnlQuery 002\nexpand pnlQuery 2 => 1\nlevel pnlQuery => 3\n"
+            "clear pnlQuery => 1\n");
+  const os::ProcessResult run =
+      RunCorvane({"--db", "sqlite:gui.db", "--init", "--screenshot", "shots", "script.txt"}, folder.path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;  // the level is 2, not 3
   EXPECT_NE(run.output.find("level answered 2, expected 3"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("ClearPavlineTreeNode(panel pnlQuery) = 1"), std::string::npos) << run.output;
   EXPECT_EQ(Pictures(folder.path() / "shots").size(), 4u);  // open, toggle, expand, clear
@@ -167,24 +145,14 @@ bool AddQueryRoots(const fs::path& database, int count) {
 }
 
 TEST(CorvaneGui, ClicksOnARowBelowTheVisibleAreaScrollToItFirst) {
-  TemporaryFolder folder;
-  {
-    FILE* file = std::fopen((folder.path() / "init.txt").c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("echo ready\n", file);
-    std::fclose(file);
-  }
-  ASSERT_EQ(RunCorvane("--db sqlite:gui.db --init init.txt", folder.path()).exitStatus, 0);
+  os::TemporaryFolder folder("corvane_gui");
+  WriteFile(folder.path() / "init.txt", "echo ready\n");
+  ASSERT_EQ(RunCorvane({"--db", "sqlite:gui.db", "--init", "init.txt"}, folder.path()).exitCode, 0);
   // 63 top-level rows: far more than the form's tree shows at once.
   ASSERT_TRUE(AddQueryRoots(folder.path() / "gui.db", 60));
-  {
-    FILE* file = std::fopen((folder.path() / "script.txt").c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("open 110 11 pnlQuery => 0\nrclick pnlQuery 063\ndblclick pnlQuery 063\nlog\n", file);
-    std::fclose(file);
-  }
-  const ProcessRun run = RunCorvane("--db sqlite:gui.db --screenshot shots script.txt", folder.path());
-  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  WriteFile(folder.path() / "script.txt", "open 110 11 pnlQuery => 0\nrclick pnlQuery 063\ndblclick pnlQuery 063\nlog\n");
+  const os::ProcessResult run = RunCorvane({"--db", "sqlite:gui.db", "--screenshot", "shots", "script.txt"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("right-click 063 \"Extra 60\": menu of 3 entries"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("on \"Extra 60\", execute number 960"), std::string::npos) << run.output;
 
