@@ -1,19 +1,12 @@
-#include "tests/win32/win32_fixture.h"
+#include "tests/support/windowed_host_test.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "abi/cvsharemem.h"
 #include "modules/demo/demo_module.h"
 
 namespace pvtest {
-namespace {
-
-std::int32_t Call(pavline::TCVFuncProc entry, const pavline::TCVFrameParam& block) {
-  return entry(block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object,
-               block.Text);
-}
-
-}  // namespace
 
 DemoModuleLog::DemoModuleLog() : module_(PVDEMO_MODULE) {}
 
@@ -33,22 +26,21 @@ int CountContaining(const std::vector<std::string>& lines, const std::string& te
   return count;
 }
 
-void Win32HostTest::SetUp() {
+void WindowedHostTest::SetUp() {
   db_ = std::make_unique<TestDatabase>(Engine::SQLite);
   for (const char* script : {"demo.sql", "demo_module.sql"})
     RunSchemaFile(db_->Connection(), std::filesystem::path(PAVLINE_SCHEMA_DIR) / script);
   heapBlocksAtStart_ = CVShareLiveBlocks();
   host_ = std::make_unique<TestHost>();
   host_->Modules().Register("DEMO", PVDEMO_MODULE);
-  widgets_ = std::make_unique<pvwin32::TWin32WidgetSet>();
-  gui::InstallWidgetSet(widgets_.get());
+  widgetSet_ = MakeWidgetSet();
+  gui::InstallWidgetSet(widgetSet_.get());
   library_ = std::make_unique<LoadedLibrary>(PAVLINE_LIBRARY_PATH);
   log_ = std::make_unique<DemoModuleLog>();
   log_->Take();
 }
 
-void Win32HostTest::TearDown() {
-  // Trees are cleared as a host clears them before it closes its windows.
+void WindowedHostTest::TearDown() {
   if (library_) {
     for (gui::TForm* form : forms_) {
       if (!gui::TComponent::IsLive(form)) continue;
@@ -59,56 +51,53 @@ void Win32HostTest::TearDown() {
   for (gui::TForm* form : forms_)
     if (gui::TComponent::IsLive(form)) delete form;
   forms_.clear();
-  PumpMessages();
+  LetQueuedWorkRun();
   log_.reset();
   host_.reset();
   library_.reset();
   gui::InstallWidgetSet(nullptr);
-  widgets_.reset();
+  widgetSet_.reset();
   db_.reset();
   EXPECT_EQ(CVShareLiveBlocks(), heapBlocksAtStart_) << "node records left on the shared heap";
 }
 
-std::int32_t Win32HostTest::Load(int kind, const char* formID, gui::TPanel* panel) {
-  const std::int32_t result =
-      Call(library_->Symbol<pavline::TCVFuncProc>("LoadPavline"), host_->Block(kind, panel, formID));
-  PumpMessages();
+std::int32_t WindowedHostTest::CallExport(const char* name, int kind, gui::TPanel* panel, const char* text) {
+  const pavline::TCVFrameParam block = host_->Block(kind, panel, text);
+  const std::int32_t result = library_->Symbol<pavline::TCVFuncProc>(name)(
+      block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object, block.Text);
+  LetQueuedWorkRun();
   return result;
 }
 
-std::int32_t Win32HostTest::Save(const char* formID, gui::TPanel* panel) {
-  return Call(library_->Symbol<pavline::TCVFuncProc>("SavePavline"), host_->Block(0, panel, formID));
+std::int32_t WindowedHostTest::Load(int kind, const char* formID, gui::TPanel* panel) {
+  return CallExport("LoadPavline", kind, panel, formID);
 }
 
-std::int32_t Win32HostTest::Expand(const char* level, gui::TPanel* panel) {
-  const std::int32_t result =
-      Call(library_->Symbol<pavline::TCVFuncProc>("ExpandPavlineTree"), host_->Block(0, panel, level));
-  PumpMessages();
-  return result;
+std::int32_t WindowedHostTest::Save(const char* formID, gui::TPanel* panel) {
+  return CallExport("SavePavline", 0, panel, formID);
 }
 
-std::int32_t Win32HostTest::Clear(gui::TPanel* panel) {
-  const std::int32_t result =
-      Call(library_->Symbol<pavline::TCVFuncProc>("ClearPavlineTreeNode"), host_->Block(0, panel, nullptr));
-  PumpMessages();
-  return result;
+std::int32_t WindowedHostTest::Expand(const char* level, gui::TPanel* panel) {
+  return CallExport("ExpandPavlineTree", 0, panel, level);
 }
 
-gui::TPanel* Win32HostTest::NewPanel(const std::string& name) {
+std::int32_t WindowedHostTest::Clear(gui::TPanel* panel) { return CallExport("ClearPavlineTreeNode", 0, panel, nullptr); }
+
+gui::TPanel* WindowedHostTest::NewPanel(const std::string& name) {
   auto* form = new gui::TForm(&host_->Application());
   forms_.push_back(form);
   form->SetName("frm" + name);
   form->SetCaption("表单 " + name);
-  form->SetBounds(20, 40, 320, 480);
+  form->SetBounds(20, formTop_, 320, 480);
   auto* panel = new gui::TPanel(form);
   panel->SetName(name);
   panel->SetParent(form);
   panel->SetAlign(gui::alClient);
-  PumpMessages();
+  LetQueuedWorkRun();
   return panel;
 }
 
-gui::TTreeView* Win32HostTest::TreeIn(const gui::TWinControl& panel) const {
+gui::TTreeView* WindowedHostTest::TreeIn(const gui::TWinControl& panel) const {
   for (int index = 0; index < panel.ControlCount(); ++index) {
     gui::TControl* control = panel.Controls(index);
     if (auto* tree = dynamic_cast<gui::TTreeView*>(control)) return tree;
