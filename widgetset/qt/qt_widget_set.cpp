@@ -290,10 +290,10 @@ void TQtWidgetSet::TreeNodeChanged(gui::TTreeView& tree, gui::TTreeNode& node, g
   if (presenter == nullptr) return;
   switch (change) {
     case gui::ncText:
-      presenter->Model().NodeChanged(node, {Qt::DisplayRole});
+      presenter->Model().NodeChanged(node, Qt::DisplayRole);
       break;
     case gui::ncImages:
-      presenter->Model().NodeChanged(node, {Qt::DecorationRole});
+      presenter->Model().NodeChanged(node, Qt::DecorationRole);
       break;
     case gui::ncExpanded:
       presenter->NodeExpandedChanged(node);

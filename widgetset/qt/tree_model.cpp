@@ -192,11 +192,11 @@ void TTreeModel::Reset() {
   --changesInFlight_;
 }
 
-void TTreeModel::NodeChanged(gui::TTreeNode& node, const QList<int>& roles) {
+void TTreeModel::NodeChanged(gui::TTreeNode& node, Qt::ItemDataRole role) {
   const QModelIndex index = IndexOf(&node);
   if (!index.isValid()) return;
   ++changesInFlight_;
-  emit dataChanged(index, index, roles);
+  emit dataChanged(index, index, {role});
   --changesInFlight_;
 }
 

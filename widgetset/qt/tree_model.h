@@ -62,7 +62,9 @@ class TTreeModel final : public QAbstractItemModel {
   // The whole tree is read again: the nodes the component has expanded are
   // the ones revealed.
   void Reset();
-  void NodeChanged(gui::TTreeNode& node, const QList<int>& roles);
+  // One role of the node changed.  The role list goes to the view only for a
+  // row it shows: a fill changes many nodes out of its sight.
+  void NodeChanged(gui::TTreeNode& node, Qt::ItemDataRole role);
   // The tree's images changed: pictures are taken anew.
   void ImagesChanged();
 

@@ -170,7 +170,7 @@ void TTreePresenter::SelectionChanged(gui::TTreeNode* node) {
   --syncing_;
   // The selected row shows its selected picture, the one before its own again.
   for (const QModelIndex& index : {previous, current}) {
-    if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, {Qt::DecorationRole});
+    if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, Qt::DecorationRole);
   }
 }
 
@@ -305,7 +305,7 @@ void TTreePresenter::OnCurrentChanged(const QModelIndex& current, const QModelIn
   --syncing_;
   for (const QModelIndex& index : {previous, current}) {
     if (Tree() == nullptr) break;
-    if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, {Qt::DecorationRole});
+    if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, Qt::DecorationRole);
   }
 }
 
