@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "abi/cvsharemem.h"
+#include "abi/pavline_exports.h"
 #include "modules/demo/demo_module.h"
 
 namespace pvtest {
@@ -62,26 +63,27 @@ void WindowedHostTest::TearDown() {
 }
 
 std::int32_t WindowedHostTest::CallExport(const char* name, int kind, gui::TPanel* panel, const char* text) {
-  const pavline::TCVFrameParam block = host_->Block(kind, panel, text);
-  const std::int32_t result = library_->Symbol<pavline::TCVFuncProc>(name)(
-      block.HintWinClass, block.Application, block.Screen, block.AppID, block.Value, block.Object, block.Text);
+  const std::int32_t result =
+      pavline::CallWithBlock(library_->Symbol<pavline::TPavlineExport>(name), host_->Block(kind, panel, text));
   LetQueuedWorkRun();
   return result;
 }
 
 std::int32_t WindowedHostTest::Load(int kind, const char* formID, gui::TPanel* panel) {
-  return CallExport("LoadPavline", kind, panel, formID);
+  return CallExport(pavline::kLoadPavline, kind, panel, formID);
 }
 
 std::int32_t WindowedHostTest::Save(const char* formID, gui::TPanel* panel) {
-  return CallExport("SavePavline", 0, panel, formID);
+  return CallExport(pavline::kSavePavline, 0, panel, formID);
 }
 
 std::int32_t WindowedHostTest::Expand(const char* level, gui::TPanel* panel) {
-  return CallExport("ExpandPavlineTree", 0, panel, level);
+  return CallExport(pavline::kExpandPavlineTree, 0, panel, level);
 }
 
-std::int32_t WindowedHostTest::Clear(gui::TPanel* panel) { return CallExport("ClearPavlineTreeNode", 0, panel, nullptr); }
+std::int32_t WindowedHostTest::Clear(gui::TPanel* panel) {
+  return CallExport(pavline::kClearPavlineTreeNode, 0, panel, nullptr);
+}
 
 gui::TPanel* WindowedHostTest::NewPanel(const std::string& name) {
   auto* form = new gui::TForm(&host_->Application());
