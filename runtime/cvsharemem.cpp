@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "runtime/live_set.h"
+#include "runtime/object_registry.h"
 #include "runtime/shared_heap.h"
 #include "runtime/spin_lock.h"
 
@@ -17,10 +17,8 @@ namespace {
 
 struct Registry {
   cvruntime::TSpinLock lock;
-  cvruntime::TLiveSet objects;
+  cvruntime::TObjectRegistry objects;
 };
-
-std::uintptr_t AddressOf(const void* object) { return reinterpret_cast<std::uintptr_t>(object); }
 
 // Constructed on first use and never destroyed: components of other modules may
 // unregister during process exit, after this library's static destructors ran.
@@ -62,25 +60,25 @@ size_t CVShareLiveBytes(void) { return cvruntime::SharedHeapLiveBytes(); }
 void CVRegisterObject(const void* object) {
   if (object == nullptr) return;
   std::lock_guard guard(registry().lock);
-  registry().objects.Insert(AddressOf(object));
+  registry().objects.Insert(object);
 }
 
 void CVUnregisterObject(const void* object) {
   if (object == nullptr) return;
   std::lock_guard guard(registry().lock);
-  registry().objects.Erase(AddressOf(object));
+  registry().objects.Erase(object);
 }
 
 void CVUnregisterObjects(const void* const* objects, size_t count) {
   if (objects == nullptr || count == 0) return;
   std::lock_guard guard(registry().lock);
-  for (size_t index = 0; index < count; ++index) registry().objects.Erase(AddressOf(objects[index]));
+  for (size_t index = 0; index < count; ++index) registry().objects.Erase(objects[index]);
 }
 
 int CVIsLiveObject(const void* object) {
   if (object == nullptr) return 0;
   std::lock_guard guard(registry().lock);
-  return registry().objects.Contains(AddressOf(object)) ? 1 : 0;
+  return registry().objects.Contains(object) ? 1 : 0;
 }
 
 size_t CVLiveObjectCount(void) {

@@ -303,6 +303,17 @@ void SharedHeapRelease(void* block, TCounting counting) noexcept {
   std::free(header->allocation);
 }
 
+std::optional<TSlabBlock> SlabBlockAt(const void* address) noexcept {
+  const int sizeClass = SlabClassOf(address);
+  if (sizeClass < 0) return std::nullopt;
+  const std::size_t blockSize = ClassSize(static_cast<std::size_t>(sizeClass));
+  const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address) & (kSlabBytes - 1);
+  const std::size_t slabBlocks = kSlabBytes / blockSize;
+  if (offset % blockSize != 0 || offset / blockSize >= slabBlocks) return std::nullopt;
+  return TSlabBlock{reinterpret_cast<std::uintptr_t>(address) - offset, static_cast<std::uint32_t>(offset / blockSize),
+                    static_cast<std::uint32_t>(slabBlocks)};
+}
+
 std::size_t SharedHeapLiveBlocks() noexcept { return g_liveBlocks.load(); }
 std::size_t SharedHeapLiveBytes() noexcept { return g_liveBytes.load(); }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace cvruntime {
 
@@ -31,5 +33,16 @@ void SharedHeapRelease(void* block, TCounting counting) noexcept;
 // class's size).
 std::size_t SharedHeapLiveBlocks() noexcept;
 std::size_t SharedHeapLiveBytes() noexcept;
+
+// A small block's place in its slab.
+struct TSlabBlock {
+  std::uintptr_t slab;        // the slab's address
+  std::uint32_t index;        // the block's number in the slab
+  std::uint32_t slabBlocks;   // how many blocks the slab is cut into
+};
+
+// The slab block that starts at `address`, whether it is handed out or free;
+// nothing for an address inside a block or outside every slab.  Needs no lock.
+std::optional<TSlabBlock> SlabBlockAt(const void* address) noexcept;
 
 }  // namespace cvruntime
