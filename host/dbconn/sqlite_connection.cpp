@@ -9,6 +9,8 @@ namespace {
 
 // How long a statement waits for another client of the same file to finish.
 constexpr int kBusyTimeoutMs = 5000;
+// Enough for every query a form's trees and menus ask.
+constexpr std::size_t kCachedQueries = 32;
 
 bool IsBlank(std::string_view text) {
   for (char c : text) {
@@ -21,11 +23,7 @@ bool IsBlank(std::string_view text) {
 
 void TSQLiteConnection::TDatabaseCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 
-void TSQLiteConnection::TStatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
-  sqlite3_finalize(statement);
-}
-
-TSQLiteConnection::TSQLiteConnection(std::string path) : path_(std::move(path)) {}
+TSQLiteConnection::TSQLiteConnection(std::string path) : path_(std::move(path)), queries_(kCachedQueries) {}
 
 bool TSQLiteConnection::Connected() const { return db_ != nullptr; }
 
@@ -64,18 +62,27 @@ void TSQLiteConnection::Fail(std::string_view sql) const {
                                 "\nstatement: " + StatementExcerpt(sql));
 }
 
-void TSQLiteConnection::Query(std::string_view sql, pavline::TDBResult& out) {
-  Open();
-  out.Clear();
-
+TSQLiteConnection::TStatement TSQLiteConnection::QueryStatement(std::string_view sql) {
+  if (TStatement cached = queries_.Take(sql)) return cached;
   std::string_view rest;
   TStatement statement = Prepare(sql, rest);
   if (!statement) throw pavline::EDatabaseError("SQLite: no statement in: " + StatementExcerpt(sql));
   if (!IsBlank(rest)) {
     throw pavline::EDatabaseError("SQLite: a query takes one statement: " + StatementExcerpt(sql));
   }
+  return statement;
+}
 
+void TSQLiteConnection::Query(std::string_view sql, pavline::TDBResult& out) {
+  Open();
+  out.Clear();
+
+  TStatement statement = QueryStatement(sql);
   sqlite3_stmt* s = statement.get();
+  // The columns are read after the first step: a cached statement compiled
+  // before the schema changed is compiled again by that step.
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(sql);
   const int columns = sqlite3_column_count(s);
   for (int column = 0; column < columns; ++column) {
     const char* name = sqlite3_column_name(s, column);
@@ -83,8 +90,7 @@ void TSQLiteConnection::Query(std::string_view sql, pavline::TDBResult& out) {
     out.AddColumn(name);
   }
 
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(s)) {
     for (int column = 0; column < columns; ++column) {
       switch (sqlite3_column_type(s, column)) {
         case SQLITE_INTEGER:
@@ -109,6 +115,8 @@ void TSQLiteConnection::Query(std::string_view sql, pavline::TDBResult& out) {
     out.Clear();
     Fail(sql);
   }
+  sqlite3_reset(s);
+  queries_.Give(sql, std::move(statement));
 }
 
 void TSQLiteConnection::Execute(std::string_view sql) {

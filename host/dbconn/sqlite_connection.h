@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/dbconn/host_connection.h"
+#include "host/dbconn/sqlite_statement_cache.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace host {
 
@@ -29,19 +29,20 @@ class TSQLiteConnection final : public THostConnection {
   struct TDatabaseCloser {
     void operator()(sqlite3* db) const noexcept;
   };
-  struct TStatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const noexcept;
-  };
-  using TStatement = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
+  using TStatement = TSQLiteStatement;
 
   sqlite3* OpenDatabase();
   // Compiles the first statement of `sql`; `rest` receives the text after it.
   // A text of only blanks and comments gives a null statement.
   TStatement Prepare(std::string_view sql, std::string_view& rest);
+  // The compiled query for `sql`: the cached one, or a new one.
+  TStatement QueryStatement(std::string_view sql);
   [[noreturn]] void Fail(std::string_view sql) const;
 
   std::string path_;
   std::unique_ptr<sqlite3, TDatabaseCloser> db_;
+  // Destroyed before the database it was compiled on.
+  TSQLiteStatementCache queries_;
 };
 
 }  // namespace host

@@ -168,6 +168,53 @@ TEST_P(HostConnectionTest, EveryFailureRaisesADatabaseError) {
   EXPECT_EQ(result.Cell(0, 0).integer, 3);
 }
 
+// The connection keeps compiled queries for their next use; a query asked
+// again still answers for the table as it is at that moment, whoever changed
+// it in between.
+TEST_P(HostConnectionTest, AQueryAskedAgainAnswersForTheTableAsItIsNow) {
+  const char* query = "select * from QueryAgain order by 1";
+  TDBResult result;
+  Database().Exec("create table QueryAgain (a integer)");
+  Database().Exec("insert into QueryAgain (a) values (1)");
+  Connection().Query(query, result);
+  ASSERT_EQ(result.ColumnCount(), 1u);
+  ASSERT_EQ(result.RowCount(), 1u);
+
+  Database().Exec("alter table QueryAgain add column b varchar(10) default 'x'");
+  Database().Exec("insert into QueryAgain (a, b) values (2, 'y')");
+  Connection().Query(query, result);
+  ASSERT_EQ(result.ColumnCount(), 2u);
+  EXPECT_EQ(result.ColumnName(1), "b");
+  ASSERT_EQ(result.RowCount(), 2u);
+  EXPECT_EQ(result.Cell(0, 1).text, "x");
+  EXPECT_EQ(result.Cell(1, 0).integer, 2);
+  EXPECT_EQ(result.Cell(1, 1).text, "y");
+
+  Database().Exec("drop table QueryAgain");
+  EXPECT_THROW(Connection().Query(query, result), EDatabaseError);
+  Database().Exec("create table QueryAgain (c varchar(10))");
+  Database().Exec("insert into QueryAgain (c) values ('z')");
+  Connection().Query(query, result);
+  ASSERT_EQ(result.ColumnCount(), 1u);
+  EXPECT_EQ(result.ColumnName(0), "c");
+  ASSERT_EQ(result.RowCount(), 1u);
+  EXPECT_EQ(result.Cell(0, 0).text, "z");
+}
+
+// More distinct queries than a connection keeps compiled, asked in turns:
+// each answers its own rows, and one that fails while it runs fails again.
+TEST_P(HostConnectionTest, ManyQueriesInTurnEachAnswerTheirOwnRows) {
+  TDBResult result;
+  for (int round = 0; round < 3; ++round) {
+    for (int value = 0; value < 80; ++value) {
+      Connection().Query("select " + std::to_string(value) + " as v", result);
+      ASSERT_EQ(result.RowCount(), 1u) << value;
+      ASSERT_EQ(result.Cell(0, 0).integer, value) << value;
+    }
+    EXPECT_THROW(Connection().Query("select abs(-9223372036854775807 - 1) as overflow", result), EDatabaseError);
+  }
+}
+
 TEST_P(HostConnectionTest, ExecuteRunsAScript) {
   Connection().Execute(
       "insert into CV_PVTreeState (frmID, NodeID) values (1, 'a');\n"
