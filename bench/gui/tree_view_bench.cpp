@@ -3,7 +3,8 @@
 // (eight children a node, filled breadth first).  Each should grow linearly:
 // the time at 1M about ten times the time at 100k.  Every benchmark also
 // reports what a tree of its shape and size holds, per node: resident memory
-// and heap bytes (rss_B/node, heap_B/node).
+// and heap bytes (rss_B/node, heap_B/node).  BM_WalkFloor is the yardstick
+// for the walks: what this machine's memory allows at each size.
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -181,6 +182,35 @@ void BM_Clear(benchmark::State& state) {
   TimeOnFreshTree(state, [](TTreeNodes& nodes) { nodes.Clear(); });
 }
 
+// The machine's floor for a walk: records the size of a tree node, laid out
+// one after the other in one array and visited through a pointer to the next,
+// reading one field each, as a walk in node order at best does.  At 100k
+// nodes they fit in the processor's caches, at 1M they do not; the ratio
+// between the two is the most any walk over the nodes can hope for here.
+void BM_WalkFloor(benchmark::State& state) {
+  struct TFloorNode {
+    TFloorNode* next;
+    int level;
+    char rest[sizeof(TTreeNode) - sizeof(TFloorNode*) - sizeof(int)];
+  };
+  static_assert(sizeof(TFloorNode) == sizeof(TTreeNode));
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<TFloorNode> nodes(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    nodes[i].next = i + 1 < count ? &nodes[i + 1] : nullptr;
+    nodes[i].level = static_cast<int>(i % 7);
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(nodes.data());
+    int deepest = 0;
+    for (const TFloorNode* node = nodes.data(); node != nullptr; node = node->next)
+      if (node->level > deepest) deepest = node->level;
+    benchmark::DoNotOptimize(deepest);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"shape", "nodes"});
   for (int shape : {kFlat, kDeep, kMixed}) {
@@ -195,6 +225,7 @@ BENCHMARK(BM_ExpandWithLazyFill)->Apply(Sizes);
 BENCHMARK(BM_ReverseWalkDeleting)->Apply(Sizes);
 BENCHMARK(BM_BatchDeleting)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
+BENCHMARK(BM_WalkFloor)->ArgName("nodes")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
