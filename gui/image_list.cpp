@@ -1,5 +1,6 @@
 #include "gui/image_list.h"
 
+#include <algorithm>
 #include <string>
 
 namespace gui {
@@ -65,17 +66,21 @@ int TImageList::Add(const TBitmap& image, const TBitmap& mask) {
   const int first = Count();
   const int pieces = image.Width / width_;
   for (int piece = 0; piece < pieces; ++piece) {
-    Entry entry{TBitmap(width_, height_), masked_ ? TBitmap(width_, height_, 0xFF000000u) : TBitmap()};
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        entry.image.SetPixel(x, y, image.Pixel(piece * width_ + x, y));
-        if (masked_ && !mask.Empty()) entry.mask.SetPixel(x, y, mask.Pixel(piece * width_ + x, y));
-      }
-    }
+    Entry entry{CopyPiece(image, piece), masked_ ? TBitmap(width_, height_, 0xFF000000u) : TBitmap()};
+    if (masked_ && !mask.Empty()) entry.mask = CopyPiece(mask, piece);
     if (Count() == capacity_) Grow();
     images_.push_back(std::move(entry));
   }
   return first;
+}
+
+TBitmap TImageList::CopyPiece(const TBitmap& strip, int piece) const {
+  TBitmap copy(width_, height_);
+  for (int y = 0; y < height_; ++y) {
+    const auto row = strip.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * strip.Width + piece * width_;
+    std::copy_n(row, width_, copy.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * width_);
+  }
+  return copy;
 }
 
 int TImageList::AddGenerated(int count, std::uint32_t seed) {

@@ -79,6 +79,8 @@ class TImageList : public TComponent {
   };
   void Grow();
   void CheckIndex(int index) const;
+  // Piece `piece` of a strip of images as wide as a multiple of Width.
+  TBitmap CopyPiece(const TBitmap& strip, int piece) const;
 
   int width_ = 16;
   int height_ = 16;

@@ -474,12 +474,9 @@ TBitmap DrawStockImage(TStockImage kind, int width, int height) {
 }
 
 TBitmap StockImageMask(const TBitmap& image) {
-  TBitmap mask(image.Width, image.Height, 0xFF000000u);
-  for (int y = 0; y < image.Height; ++y) {
-    for (int x = 0; x < image.Width; ++x) {
-      if ((image.Pixel(x, y) >> 24) == 0) mask.SetPixel(x, y, 0xFFFFFFFFu);
-    }
-  }
+  TBitmap mask(image.Width, image.Height);
+  std::transform(image.Pixels.begin(), image.Pixels.end(), mask.Pixels.begin(),
+                 [](std::uint32_t pixel) { return (pixel >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u; });
   return mask;
 }
 
