@@ -9,8 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -272,6 +276,167 @@ void BM_OpenFloor(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// ---- A tuned floor of an open ----------------------------------------------------------------
+//
+// The same work written for speed, with nothing a host's tree needs beyond
+// it: the saved keys in one buffer behind an open-addressing table of row
+// numbers, the nodes in one array linked by position, and each node's key
+// written in place in front of its parent's, so no key is ever a string of
+// its own.
+class TSavedKeys {
+ public:
+  struct TRow {
+    std::uint32_t offset;
+    std::uint32_t length;
+    int state;
+    bool active;
+  };
+
+  void Add(std::string_view key, int state, bool active) {
+    rows_.push_back(TRow{static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), state, active});
+    keys_.append(key);
+  }
+  // After the last Add.
+  void Index() {
+    std::size_t size = 16;
+    while (size < 2 * rows_.size()) size *= 2;
+    slots_.assign(size, 0);
+    for (std::uint32_t row = 0; row < rows_.size(); ++row) {
+      std::size_t slot = Hash(KeyOf(rows_[row])) & (size - 1);
+      while (slots_[slot] != 0) slot = (slot + 1) & (size - 1);
+      slots_[slot] = row + 1;
+    }
+  }
+  const TRow* Find(std::string_view key) const {
+    for (std::size_t slot = Hash(key) & (slots_.size() - 1); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1))
+      if (KeyOf(rows_[slots_[slot] - 1]) == key) return &rows_[slots_[slot] - 1];
+    return nullptr;
+  }
+
+ private:
+  std::string_view KeyOf(const TRow& row) const { return std::string_view(keys_).substr(row.offset, row.length); }
+  static std::uint64_t Hash(std::string_view key) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+  }
+
+  std::string keys_;
+  std::vector<TRow> rows_;
+  std::vector<std::uint32_t> slots_;  // row + 1; 0 is empty
+};
+
+struct TFlatNode {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::string caption;
+  std::uint32_t firstChild = kNone;
+  std::uint32_t lastChild = kNone;
+  std::uint32_t nextSibling = kNone;
+  bool expanded = false;
+  bool selected = false;
+};
+
+// The same shape and captions as FillTree; position 0 is the hidden root.
+void FillFlatTree(std::vector<TFlatNode>& nodes, int count) {
+  nodes.clear();
+  nodes.reserve(static_cast<std::size_t>(count) + 1);
+  nodes.emplace_back();
+  auto add = [&nodes](std::uint32_t parent, const char* caption) {
+    const auto child = static_cast<std::uint32_t>(nodes.size());
+    nodes.emplace_back().caption = caption;
+    TFlatNode& owner = nodes[parent];
+    (owner.lastChild == TFlatNode::kNone ? owner.firstChild : nodes[owner.lastChild].nextSibling) = child;
+    owner.lastChild = child;
+    return child;
+  };
+  int added = 0;
+  while (added < count) {
+    const std::uint32_t group = add(0, "group");
+    ++added;
+    for (int leaf = 0; leaf < kChildrenPerGroup && added < count; ++leaf) {
+      const std::uint32_t child = add(group, "leaf");
+      ++added;
+      for (int grandchild = 0; leaf % 10 == 0 && grandchild < 2 && added < count; ++grandchild, ++added)
+        add(child, "detail");
+    }
+  }
+}
+
+void OpenFlatTree(sqlite3* db, std::vector<TFlatNode>& nodes, int count) {
+  TSavedKeys saved;
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, pavline::TreeStateQuerySQL(TreeStateWorld::FormID()).c_str(), -1, &statement, nullptr);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    saved.Add(std::string_view(key, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1))),
+              sqlite3_column_int(statement, 2), sqlite3_column_int(statement, 3) != 0);
+  }
+  sqlite3_finalize(statement);
+  saved.Index();
+  FillFlatTree(nodes, count);
+  // Depth first.  A node's key sits at the end of one buffer, its own segment
+  // in front of its parent's key; a child writes its segment in front of that.
+  constexpr std::size_t kBuffer = 4096;
+  char key[kBuffer];
+  struct TStep {
+    std::uint32_t child;   // the next child to visit
+    std::uint32_t number;  // its 1-based position
+    std::size_t keyStart;  // where the parent's key starts in the buffer
+  };
+  std::vector<TStep> path{{nodes[0].firstChild, 1, kBuffer}};
+  while (!path.empty()) {
+    TStep& step = path.back();
+    if (step.child == TFlatNode::kNone) {
+      path.pop_back();
+      continue;
+    }
+    TFlatNode& node = nodes[step.child];
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, step.number);
+    const auto length = static_cast<std::size_t>(written.ptr - digits);
+    const std::size_t width = length < 3 ? 3 : length;
+    const std::size_t start = step.keyStart - width;
+    std::fill_n(key + start, width - length, '0');
+    std::copy_n(digits, length, key + start + (width - length));
+    if (const TSavedKeys::TRow* row = saved.Find(std::string_view(key + start, kBuffer - start))) {
+      node.expanded = row->state == 1;
+      node.selected = row->active;
+    }
+    const std::uint32_t firstChild = node.firstChild;
+    step.child = node.nextSibling;
+    ++step.number;
+    path.push_back(TStep{firstChild, 1, start});
+  }
+}
+
+void BM_OpenTunedFloor(benchmark::State& state) {
+  TreeStateWorld world(static_cast<int>(state.range(0)));
+  world.Prepare(true);
+  world.Tree().Items().Clear();
+  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
+  sqlite3* db = nullptr;
+  const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
+  sqlite3_open(path.c_str(), &db);
+  const auto count = static_cast<int>(state.range(0));
+  std::vector<TFlatNode> nodes;
+  OpenFlatTree(db, nodes, count);
+  pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(count));
+  // Every row saved as expanded found its node.
+  const auto restored = std::count_if(nodes.begin(), nodes.end(), [](const TFlatNode& node) { return node.expanded; });
+  if (restored == 0 || restored != world.Database().Count("select count(*) from CV_PVTreeState where NodeState = 1"))
+    state.SkipWithError("the floor restored another state than the one saved");
+  for (auto _ : state) {
+    OpenFlatTree(db, nodes, count);
+    benchmark::DoNotOptimize(nodes.data());
+    state.PauseTiming();  // releasing the tree is not part of the open
+    nodes.clear();
+    nodes.shrink_to_fit();
+    state.ResumeTiming();
+  }
+  sqlite3_close(db);
+  state.SetComplexityN(state.range(0));
+}
+
 // The floor for a save: delete plus one insert text per node, straight through
 // SQLite in one transaction.
 void BM_DirectInsertsInOneTransaction(benchmark::State& state) {
@@ -296,6 +461,7 @@ BENCHMARK(BM_SaveTreeState)->TREE_SIZES;
 BENCHMARK(BM_DirectInsertsInOneTransaction)->TREE_SIZES;
 BENCHMARK(BM_OpenWithSavedState)->TREE_SIZES;
 BENCHMARK(BM_OpenFloor)->TREE_SIZES;
+BENCHMARK(BM_OpenTunedFloor)->TREE_SIZES;
 BENCHMARK(BM_RestoreTreeState)->TREE_SIZES;
 
 }  // namespace
