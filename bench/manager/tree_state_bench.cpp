@@ -2,10 +2,13 @@
 // file database, and the same inserts run directly through SQLite's C API in one
 // transaction for comparison.  With a PostgreSQL server (PAVLINE_PG_URI, as
 // scripts/with-postgres.sh exports it) the save runs there too, beside its
-// floor: the same rows as one multi-row insert.  The open reports what the
-// opened tree holds per node and the resident peak of the open per node
-// (rss_B/node, heap_B/node, peak_rss_B/node; run one benchmark a process for
-// them, since freed nodes stay with the process for the next tree).
+// floor: the same rows as one multi-row insert.  The open runs beside two
+// floors that read the same saved rows and build the same tree of bare nodes:
+// a plain one (BM_OpenFloor) and one written for speed (BM_OpenTunedFloor).
+// The open reports what the opened tree holds per node and the resident peak
+// of the open per node (rss_B/node, heap_B/node, peak_rss_B/node; run one
+// benchmark a process for them, since freed nodes stay with the process for
+// the next tree).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
