@@ -153,6 +153,8 @@ class TChildList {
 
   // Moves the gap to the end, so that every entry sits at its position.
   void CloseGap() noexcept { MoveGapTo(size_); }
+  // Moves the gap to `position` (0..size()), at a cost equal to the distance.
+  void MoveGap(std::size_t position) noexcept { MoveGapTo(position); }
 
  private:
   std::size_t GapLength() const noexcept { return capacity_ - size_; }

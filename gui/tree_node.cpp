@@ -120,7 +120,7 @@ int TTreeNode::Index() const {
     // this node; a node behind the gap may carry any stale index.
     const auto at = static_cast<std::size_t>(index_);
     const auto& siblings = parent_->children_;
-    if (at >= siblings.GapStart() || siblings[at].get() != this) parent_->RenumberChildren();
+    if (at >= siblings.GapStart() || siblings[at].get() != this) parent_->NumberChildrenThrough(*this);
     assert(parent_->children_[static_cast<std::size_t>(index_)].get() == this);
   }
   return index_;
@@ -146,9 +146,11 @@ void TTreeNode::NumberChildrenBeforeGap(std::size_t from) const noexcept {
   for (std::size_t i = from; i < children_.GapStart(); ++i) children_[i]->index_ = static_cast<int>(i);
 }
 
-void TTreeNode::RenumberChildren() const noexcept {
+void TTreeNode::NumberChildrenThrough(const TTreeNode& child) const noexcept {
   const std::size_t from = children_.GapStart();
-  children_.CloseGap();
+  std::size_t position = from;
+  while (children_[position].get() != &child) ++position;
+  children_.MoveGap(position + 1);
   NumberChildrenBeforeGap(from);
 }
 

@@ -409,10 +409,17 @@ void TTreeNodes::NoteInserted(TTreeNode* node) {
 void TTreeNodes::NoteRemoving(TTreeNode* node, int subtreeSize) {
   if (cacheNode_ == nullptr) return;
   if (cacheNode_ == node) {
-    // Step back to the node before it, which keeps its position: the usual
-    // case of a walk from the last node to the first that deletes as it goes.
-    cacheNode_ = node->GetPrev();
-    cacheIndex_ = cacheNode_ != nullptr ? cacheIndex_ - 1 : -1;
+    // A walk that deletes as it goes asks next for a neighbour of the deleted
+    // node's position: the next sibling takes that position, and the node
+    // before keeps its own.  Either way the walk goes on at O(1) a step, in
+    // both directions.  A node without a next sibling gives way to the node
+    // before it, which a last child always has close by.
+    if (TTreeNode* next = node->getNextSibling()) {
+      cacheNode_ = next;
+    } else {
+      cacheNode_ = node->GetPrev();
+      cacheIndex_ = cacheNode_ != nullptr ? cacheIndex_ - 1 : -1;
+    }
   } else if (InSubtreeOf(cacheNode_, node)) {
     cacheNode_ = nullptr;
     cacheIndex_ = -1;

@@ -134,8 +134,10 @@ class TTreeNode : public TObject {
   // Brings the indexes of the children from `from` up to the gap up to date:
   // they were behind the gap and are now before it.
   void NumberChildrenBeforeGap(std::size_t from) const noexcept;
-  // Moves the children's gap to the end, numbering every child.
-  void RenumberChildren() const noexcept;
+  // Moves the children's gap to just behind `child`, which sits behind it,
+  // numbering the children it passes.  A walk that goes on from the node it
+  // just deleted moves the gap by one node at a time.
+  void NumberChildrenThrough(const TTreeNode& child) const noexcept;
   // Expands or collapses the node, and with `recurse` every node below it.
   void ChangeExpansion(bool expand, bool recurse);
 

@@ -164,6 +164,19 @@ void BM_ReverseWalkDeleting(benchmark::State& state) {
   });
 }
 
+// The pruning walk the other way: from the first position on, deleting the
+// node at every third position as the walk reaches it (the nodes after a
+// deleted one move up, as a host's loop over positions sees them).
+void BM_ForwardWalkDeleting(benchmark::State& state) {
+  ReportTreeMemory(state);
+  TimeOnFreshTree(state, [](TTreeNodes& nodes) {
+    for (int i = 0; i < nodes.Count(); ++i) {
+      TTreeNode* node = nodes.Item(i);
+      if (i % 3 == 0) node->Delete();
+    }
+  });
+}
+
 // The same pruning as one batch: the walk collects every third node, then a
 // single Delete removes them all with their subtrees.
 void BM_BatchDeleting(benchmark::State& state) {
@@ -223,6 +236,7 @@ BENCHMARK(BM_Build)->Apply(Sizes);
 BENCHMARK(BM_WalkByPosition)->Apply(Sizes);
 BENCHMARK(BM_ExpandWithLazyFill)->Apply(Sizes);
 BENCHMARK(BM_ReverseWalkDeleting)->Apply(Sizes);
+BENCHMARK(BM_ForwardWalkDeleting)->Apply(Sizes);
 BENCHMARK(BM_BatchDeleting)->Apply(Sizes);
 BENCHMARK(BM_Clear)->Apply(Sizes);
 BENCHMARK(BM_WalkFloor)->ArgName("nodes")->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

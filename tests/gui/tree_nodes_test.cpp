@@ -233,6 +233,73 @@ TEST(TreeNodesSiblings, ChangesAtEitherEndAndInTheMiddleKeepEveryIndex) {
   }
 }
 
+// A host's loop over positions that deletes as it goes, from the first
+// position on or from the last back, in a flat list, a chain and a tree of
+// three levels: after every deletion the tree is consistent (positions,
+// sizes, the position cache), and the nodes left are those a list of the
+// walk's captions keeps when each deletion takes the node's subtree with it.
+TEST(TreeNodesSiblings, WalksThatDeleteAsTheyGoKeepTheTreeConsistentEitherWay) {
+  enum TShape { kFlat, kChain, kTree };
+  struct TVisited {
+    std::string text;
+    int level;
+  };
+  for (const TShape shape : {kFlat, kChain, kTree}) {
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(std::string(forward ? "forward, " : "backward, ") + "shape " + std::to_string(shape));
+      TTreeView tree(nullptr);
+      TTreeNodes& nodes = tree.Items();
+      int made = 0;
+      auto add = [&](TTreeNode* parent) { return nodes.AddChild(parent, "n" + std::to_string(made++)); };
+      if (shape == kFlat) {
+        for (int i = 0; i < 30; ++i) add(nullptr);
+      } else if (shape == kChain) {
+        TTreeNode* last = nullptr;
+        for (int i = 0; i < 12; ++i) last = add(last);
+      } else {
+        for (int root = 0; root < 4; ++root) {
+          TTreeNode* top = add(nullptr);
+          for (int child = 0; child < 3; ++child) {
+            TTreeNode* middle = add(top);
+            add(middle);
+            add(middle);
+          }
+        }
+      }
+      std::vector<TVisited> expected;
+      for (const TTreeNode* node = nodes.GetFirstNode(); node != nullptr; node = node->GetNext())
+        expected.push_back({node->Text(), node->Level()});
+      // A deletion at a position takes the walk's entries up to the next one
+      // that is not deeper.
+      auto deleteAt = [&](int position) {
+        nodes.Item(position)->Delete();
+        const auto first = expected.begin() + position;
+        auto end = first + 1;
+        while (end != expected.end() && end->level > first->level) ++end;
+        expected.erase(first, end);
+        ASSERT_EQ(nodes.ConsistencyError(), "") << "after deleting at " << position;
+      };
+      if (forward) {
+        for (int i = 0; i < nodes.Count(); ++i) {
+          if (i % 3 == 0) {
+            ASSERT_NO_FATAL_FAILURE(deleteAt(i));
+          }
+        }
+      } else {
+        for (int i = nodes.Count() - 1; i >= 0; --i) {
+          if (i < nodes.Count() && i % 3 == 0) {
+            ASSERT_NO_FATAL_FAILURE(deleteAt(i));
+          }
+        }
+      }
+      std::vector<std::string> left;
+      for (const TVisited& visited : expected) left.push_back(visited.text + "@" + std::to_string(visited.level));
+      EXPECT_EQ(WalkByPosition(nodes), left);
+      EXPECT_EQ(WalkByLinks(nodes), left);
+    }
+  }
+}
+
 TEST_F(TreeNodesTest, BatchDeleteRemovesEveryGivenSubtreeAndWhatSingleDeletionUpdates) {
   node("C")->Expand();
   tree_.SetSelected(node("A1a"));
