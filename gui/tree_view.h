@@ -147,7 +147,7 @@ class TTreeNode : public TObject {
   TTreeNode* parent_;  // the list's hidden root for a top-level node
   // Insertions and erasures only happen at the gap, so the children before
   // the gap keep exact indexes.  Mutable: numbering the children on demand
-  // moves the gap to the end, which changes no position.
+  // moves the gap, which changes no position.
   mutable TChildList<TTreeNode> children_;
   std::string text_;
   void* data_ = nullptr;
