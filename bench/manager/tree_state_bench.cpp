@@ -187,6 +187,36 @@ void BM_RestoreTreeState(benchmark::State& state) {
       state, [&] { world.Tree().FullCollapse(); }, [&] { world.Manager().RestoreTreeState(TreeStateWorld::FormID(), world.Tree()); });
 }
 
+// The world's database file opened straight through SQLite's C API, as the
+// floor programs below read and write it.
+class TDirectDatabase {
+ public:
+  explicit TDirectDatabase(TreeStateWorld& world) {
+    const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
+    sqlite3_open(path.c_str(), &db_);
+  }
+  ~TDirectDatabase() { sqlite3_close(db_); }
+  TDirectDatabase(const TDirectDatabase&) = delete;
+  TDirectDatabase& operator=(const TDirectDatabase&) = delete;
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// What a floor program starts from: the tree opened, expanded and saved, then
+// cleared, and the database opened straight through SQLite.
+struct TFloorStart {
+  explicit TFloorStart(int nodes) : world(nodes), direct(world) {
+    world.Prepare(true);
+    world.Tree().Items().Clear();
+    memory = pvbench::MemoryNow();
+  }
+  TreeStateWorld world;
+  TDirectDatabase direct;
+  pvbench::TMemoryFigures memory;  // before the floor builds its tree
+};
+
 // ---- The floor of an open -------------------------------------------------------------
 //
 // What any program must do to open the same tree with its saved state: read
@@ -255,17 +285,12 @@ void OpenBareTree(sqlite3* db, TBareNode& root, int nodes) {
 }
 
 void BM_OpenFloor(benchmark::State& state) {
-  TreeStateWorld world(static_cast<int>(state.range(0)));
-  world.Prepare(true);
-  world.Tree().Items().Clear();
-  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
-  sqlite3* db = nullptr;
-  const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
-  sqlite3_open(path.c_str(), &db);
+  const TFloorStart floor(static_cast<int>(state.range(0)));
+  sqlite3* db = floor.direct.Handle();
   {
     TBareNode root;
     OpenBareTree(db, root, static_cast<int>(state.range(0)));
-    pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
+    pvbench::ReportPerNode(state, floor.memory, pvbench::MemoryNow(), static_cast<std::size_t>(state.range(0)));
   }
   for (auto _ : state) {
     TBareNode root;
@@ -275,7 +300,6 @@ void BM_OpenFloor(benchmark::State& state) {
     root.children.clear();
     state.ResumeTiming();
   }
-  sqlite3_close(db);
   state.SetComplexityN(state.range(0));
 }
 
@@ -413,20 +437,16 @@ void OpenFlatTree(sqlite3* db, std::vector<TFlatNode>& nodes, int count) {
 }
 
 void BM_OpenTunedFloor(benchmark::State& state) {
-  TreeStateWorld world(static_cast<int>(state.range(0)));
-  world.Prepare(true);
-  world.Tree().Items().Clear();
-  const pvbench::TMemoryFigures start = pvbench::MemoryNow();
-  sqlite3* db = nullptr;
-  const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
-  sqlite3_open(path.c_str(), &db);
+  TFloorStart floor(static_cast<int>(state.range(0)));
+  sqlite3* db = floor.direct.Handle();
   const auto count = static_cast<int>(state.range(0));
   std::vector<TFlatNode> nodes;
   OpenFlatTree(db, nodes, count);
-  pvbench::ReportPerNode(state, start, pvbench::MemoryNow(), static_cast<std::size_t>(count));
+  pvbench::ReportPerNode(state, floor.memory, pvbench::MemoryNow(), static_cast<std::size_t>(count));
   // Every row saved as expanded found its node.
   const auto restored = std::count_if(nodes.begin(), nodes.end(), [](const TFlatNode& node) { return node.expanded; });
-  if (restored == 0 || restored != world.Database().Count("select count(*) from CV_PVTreeState where NodeState = 1"))
+  if (restored == 0 ||
+      restored != floor.world.Database().Count("select count(*) from CV_PVTreeState where NodeState = 1"))
     state.SkipWithError("the floor restored another state than the one saved");
   for (auto _ : state) {
     OpenFlatTree(db, nodes, count);
@@ -436,7 +456,6 @@ void BM_OpenTunedFloor(benchmark::State& state) {
     nodes.shrink_to_fit();
     state.ResumeTiming();
   }
-  sqlite3_close(db);
   state.SetComplexityN(state.range(0));
 }
 
@@ -446,16 +465,14 @@ void BM_DirectInsertsInOneTransaction(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(false);
   const std::vector<std::string> inserts = InsertTexts(world);
-  sqlite3* db = nullptr;
-  const std::string path = world.DatabaseFile().substr(std::string("sqlite:").size());
-  sqlite3_open(path.c_str(), &db);
+  const TDirectDatabase direct(world);
+  sqlite3* db = direct.Handle();
   for (auto _ : state) {
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_exec(db, pavline::TreeStateDeleteSQL(TreeStateWorld::FormID()).c_str(), nullptr, nullptr, nullptr);
     for (const std::string& insert : inserts) sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
   }
-  sqlite3_close(db);
   state.SetComplexityN(state.range(0));
 }
 
