@@ -124,11 +124,30 @@ struct TChain {
   }
 };
 
-// The blocks of one class that no thread holds: a free chain and the uncut
-// rest of the class's newest slab.
+// The start of every slab: the slab's free blocks that no thread holds, and
+// its place in its class's list of slabs with such blocks.  Blocks go back to
+// their own slab and are handed out again a slab at a time, so the blocks a
+// thread takes together lie together even in a heap that has served many
+// trees: a tree built after others were freed keeps its nodes within a few
+// slabs instead of spread over everything the earlier trees used.  It takes
+// the slab's first block (the first two of the 16-byte class).
+struct TSlabHead {
+  TChain free;
+  TSlabHead* nextWithFree = nullptr;
+  bool listed = false;
+};
+
+std::size_t HeadBlocks(std::size_t blockSize) { return (sizeof(TSlabHead) + blockSize - 1) / blockSize; }
+
+TSlabHead* HeadOf(const void* block) {
+  return reinterpret_cast<TSlabHead*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabBytes - 1));
+}
+
+// The blocks of one class that no thread holds: the slabs with free blocks
+// (the one given to last first) and the uncut rest of the class's newest slab.
 struct TClassPool {
   TSpinLock lock;
-  TChain free;
+  TSlabHead* withFree = nullptr;
   char* uncut = nullptr;
   char* slabEnd = nullptr;
 };
@@ -190,12 +209,24 @@ bool TakeFromPool(std::size_t sizeClass, TChain& chain, std::uint32_t wanted) {
   TClassPool& pool = Heap().pools[sizeClass];
   const std::size_t blockSize = ClassSize(sizeClass);
   std::lock_guard guard(pool.lock);
-  while (chain.count < wanted && pool.free.count > 0) chain.Push(pool.free.Pop());
+  // Free blocks first, emptying one slab before the next.
+  while (chain.count < wanted && pool.withFree != nullptr) {
+    TSlabHead* slab = pool.withFree;
+    while (chain.count < wanted && slab->free.count > 0) chain.Push(slab->free.Pop());
+    if (slab->free.count == 0) {
+      pool.withFree = slab->nextWithFree;
+      slab->nextWithFree = nullptr;
+      slab->listed = false;
+    }
+  }
   while (chain.count < wanted) {
     if (pool.uncut == pool.slabEnd) {
       char* slab = NewSlab(sizeClass);
       if (slab == nullptr) break;
-      pool.uncut = slab;
+      const std::size_t headBytes = HeadBlocks(blockSize) * blockSize;
+      CV_UNPOISON(slab, headBytes);
+      new (slab) TSlabHead;
+      pool.uncut = slab + headBytes;
       pool.slabEnd = slab + kSlabBytes / blockSize * blockSize;
     }
     chain.Push(reinterpret_cast<TFreeBlock*>(pool.uncut));
@@ -207,7 +238,16 @@ bool TakeFromPool(std::size_t sizeClass, TChain& chain, std::uint32_t wanted) {
 void GiveToPool(std::size_t sizeClass, TChain& chain, std::uint32_t count) {
   TClassPool& pool = Heap().pools[sizeClass];
   std::lock_guard guard(pool.lock);
-  while (count-- > 0 && chain.count > 0) pool.free.Push(chain.Pop());
+  while (count-- > 0 && chain.count > 0) {
+    TFreeBlock* block = chain.Pop();
+    TSlabHead* slab = HeadOf(block);
+    slab->free.Push(block);
+    if (!slab->listed) {
+      slab->listed = true;
+      slab->nextWithFree = pool.withFree;
+      pool.withFree = slab;
+    }
+  }
 }
 
 // ---- Thread caches -------------------------------------------------------------------------
@@ -309,7 +349,8 @@ std::optional<TSlabBlock> SlabBlockAt(const void* address) noexcept {
   const std::size_t blockSize = ClassSize(static_cast<std::size_t>(sizeClass));
   const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(address) & (kSlabBytes - 1);
   const std::size_t slabBlocks = kSlabBytes / blockSize;
-  if (offset % blockSize != 0 || offset / blockSize >= slabBlocks) return std::nullopt;
+  if (offset % blockSize != 0 || offset / blockSize >= slabBlocks || offset / blockSize < HeadBlocks(blockSize))
+    return std::nullopt;
   return TSlabBlock{reinterpret_cast<std::uintptr_t>(address) - offset, static_cast<std::uint32_t>(offset / blockSize),
                     static_cast<std::uint32_t>(slabBlocks)};
 }

@@ -8,8 +8,11 @@
 // size class and takes or gives back blocks in batches under the class's lock,
 // so allocating and releasing a block takes no lock.  A block released by
 // another thread than the one that took it simply joins that thread's list.
-// Blocks above the largest class come from the system allocator with a size
-// header, as before.
+// Blocks given back go to their own slab's free list (kept in the slab's
+// first block), and a thread takes them a slab at a time, so blocks taken
+// together lie together however many trees the heap has served.  Blocks
+// above the largest class come from the system allocator with a size header,
+// as before.
 //
 // Slabs are kept once made: their blocks serve later trees of the process.
 #pragma once

@@ -110,4 +110,28 @@ TEST(SharedHeapTest, ThreadsReleaseWhatOthersAllocated) {
   EXPECT_EQ(HeapCounters{}, before);
 }
 
+// Blocks given back in any order are handed out again a slab at a time: the
+// nodes of a tree built after others were freed lie together, not spread
+// over all the memory the earlier trees used.
+TEST(SharedHeapTest, BlocksGivenBackInAnyOrderComeBackASlabAtATime) {
+  constexpr int kBlocks = 6000;  // about ten slabs of 112-byte blocks
+  std::vector<void*> blocks;
+  for (int index = 0; index < kBlocks; ++index) blocks.push_back(CVObjectAlloc(112));
+  // A fixed scramble, so that consecutive releases fall into different slabs.
+  std::vector<void*> scrambled;
+  for (int index = 0; index < kBlocks; ++index)
+    scrambled.push_back(blocks[static_cast<size_t>((index * 2053) % kBlocks)]);
+  for (void* block : scrambled) CVObjectFree(block);
+  blocks.clear();
+  for (int index = 0; index < kBlocks; ++index) blocks.push_back(CVObjectAlloc(112));
+  // Consecutive blocks from different 64 KiB slabs: a few for each batch a
+  // thread takes, and the thread's own short list of the last releases.
+  int slabChanges = 0;
+  for (size_t index = 1; index < blocks.size(); ++index)
+    if ((reinterpret_cast<std::uintptr_t>(blocks[index]) >> 16) != (reinterpret_cast<std::uintptr_t>(blocks[index - 1]) >> 16))
+      ++slabChanges;
+  EXPECT_LT(slabChanges, kBlocks / 10);
+  for (void* block : blocks) CVObjectFree(block);
+}
+
 }  // namespace
