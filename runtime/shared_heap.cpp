@@ -130,11 +130,11 @@ struct TChain {
 // thread takes together lie together even in a heap that has served many
 // trees: a tree built after others were freed keeps its nodes within a few
 // slabs instead of spread over everything the earlier trees used.  It takes
-// the slab's first block (the first two of the 16-byte class).
+// the slab's first block (the first two of the 16-byte class).  A slab is in
+// the list exactly while it has free blocks.
 struct TSlabHead {
   TChain free;
   TSlabHead* nextWithFree = nullptr;
-  bool listed = false;
 };
 
 std::size_t HeadBlocks(std::size_t blockSize) { return (sizeof(TSlabHead) + blockSize - 1) / blockSize; }
@@ -216,7 +216,6 @@ bool TakeFromPool(std::size_t sizeClass, TChain& chain, std::uint32_t wanted) {
     if (slab->free.count == 0) {
       pool.withFree = slab->nextWithFree;
       slab->nextWithFree = nullptr;
-      slab->listed = false;
     }
   }
   while (chain.count < wanted) {
@@ -242,8 +241,7 @@ void GiveToPool(std::size_t sizeClass, TChain& chain, std::uint32_t count) {
     TFreeBlock* block = chain.Pop();
     TSlabHead* slab = HeadOf(block);
     slab->free.Push(block);
-    if (!slab->listed) {
-      slab->listed = true;
+    if (slab->free.count == 1) {  // its first free block: the slab joins the list
       slab->nextWithFree = pool.withFree;
       pool.withFree = slab;
     }

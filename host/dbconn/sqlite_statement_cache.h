@@ -31,8 +31,6 @@ class TSQLiteStatementCache {
   // Keeps a statement that ran to its end and was reset.
   void Give(std::string_view sql, TSQLiteStatement statement);
 
-  std::size_t Size() const { return entries_.size(); }
-
  private:
   std::size_t capacity_;
   // Least recently given first.
