@@ -135,5 +135,35 @@ TEST_F(QtScrollTest, MakeVisibleRightAfterAnExpansionAndAnInsertScrollsToTheNewL
   EXPECT_EQ(tree_->GetNodeAt(30, RowCentre(*tree_->Items().TopLvlItems(0)).Y), tree_->Items().TopLvlItems(0));
 }
 
+TEST_F(QtScrollTest, TheScrollBarFollowsTheRowsInTheFirstPictureAfterAChange) {
+  // Each change is painted before the event loop runs, as a host that grabs
+  // or prints the tree at once would: the picture shows the bar the rows
+  // need, and the rows take the width the bar leaves them.
+  const QScrollBar& bar = *view_->verticalScrollBar();
+  const auto paintNow = [this] { view_->grab(); };
+  ASSERT_TRUE(bar.isVisibleTo(view_));
+
+  tree_->Items().Clear();
+  paintNow();
+  EXPECT_FALSE(bar.isVisibleTo(view_));
+  const int fullWidth = view_->viewport()->width();
+
+  for (int i = 0; i < 5; ++i) tree_->Items().Add(nullptr, "R" + std::to_string(i));
+  paintNow();
+  EXPECT_FALSE(bar.isVisibleTo(view_));
+
+  gui::TTreeNode* parent = tree_->Items().TopLvlItems(2);
+  for (int i = 0; i < 100; ++i) tree_->Items().AddChild(parent, "C" + std::to_string(i));
+  parent->Expand();
+  paintNow();
+  EXPECT_TRUE(bar.isVisibleTo(view_));
+  EXPECT_EQ(view_->viewport()->width(), fullWidth - bar.width());
+
+  parent->Collapse();
+  paintNow();
+  EXPECT_FALSE(bar.isVisibleTo(view_));
+  EXPECT_EQ(view_->viewport()->width(), fullWidth);
+}
+
 }  // namespace
 }  // namespace pvtest

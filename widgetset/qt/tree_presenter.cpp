@@ -371,4 +371,22 @@ int TTreePresenter::RowHeight() const {
   return std::max(fontMetrics().height(), iconSize().height()) + 2;
 }
 
+// ---- Layout ----------------------------------------------------------------------------------
+
+void TTreePresenter::updateGeometries() {
+  QTreeView::updateGeometries();
+  // The bars took their new ranges after the viewport was laid out against
+  // the old ones; setting the same margins lays it out again.
+  if (ScrollBarShownWrongly()) setViewportMargins(viewportMargins());
+}
+
+bool TTreePresenter::ScrollBarShownWrongly() const {
+  const auto wrong = [this](const QScrollBar* bar, Qt::ScrollBarPolicy policy) {
+    if (policy != Qt::ScrollBarAsNeeded) return false;
+    return (bar->minimum() < bar->maximum()) != bar->isVisibleTo(this);
+  };
+  return wrong(verticalScrollBar(), verticalScrollBarPolicy()) ||
+         wrong(horizontalScrollBar(), horizontalScrollBarPolicy());
+}
+
 }  // namespace pvqt

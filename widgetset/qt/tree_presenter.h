@@ -54,9 +54,12 @@ class TTreePresenter final : public QTreeView {
   // Scrolls as little as needed for the node's row to lie wholly in view.
   void ScrollToNode(const gui::TTreeNode& node);
 
- protected:
-
  private:
+  // Qt shows or hides a scroll bar one event after its range changes: the
+  // view lays itself out again at once when a bar is shown wrongly, so a
+  // tree painted before the event loop runs shows the bars its rows need.
+  void updateGeometries() override;
+  bool ScrollBarShownWrongly() const;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -102,7 +105,6 @@ class TTreePresenter final : public QTreeView {
   TCallOutcome lastFetch_;
   std::vector<QPersistentModelIndex> collapsed_;
   bool concealScheduled_ = false;
-
 };
 
 }  // namespace pvqt
