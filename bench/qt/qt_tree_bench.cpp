@@ -45,6 +45,15 @@ void Settle() {
   for (int round = 0; round < 2; ++round) QCoreApplication::processEvents();
 }
 
+// The picture a window shows after a step: the calls the step queued run
+// first, as the window's event loop would run them before its next repaint.
+// Qt shows or hides a view's scroll bars from a queued call; a picture taken
+// before it may lack the bar the rows need.
+void PaintAsShown(QWidget& view) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  benchmark::DoNotOptimize(view.grab());
+}
+
 // ---- Through the library -----------------------------------------------------------------
 
 // A host with a form the widget set shows, the library loaded with dlopen and
@@ -90,7 +99,7 @@ class PavlineWorld {
     Call("LoadPavline", 110, "12");
     view_ = widgets_.TreeWidget(*TreeIn());
   }
-  void Paint() { benchmark::DoNotOptimize(view_->grab()); }
+  void Paint() { PaintAsShown(*view_); }
   void ExpandAll() { Call("ExpandPavlineTree", 0, "1"); }
   void Clear() { Call("ClearPavlineTreeNode", 0, nullptr); }
   // Clears and destroys the panel, and lets Qt release what it held.
@@ -244,7 +253,7 @@ class StandardWorld {
     }
     view_->setModel(model_.get());
   }
-  void Paint() { benchmark::DoNotOptimize(view_->grab()); }
+  void Paint() { PaintAsShown(*view_); }
   void Clear() { model_->clear(); }
   void Close() {
     view_.reset();
