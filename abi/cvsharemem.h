@@ -34,8 +34,9 @@ CV_RUNTIME_API size_t CVShareLiveBytes(void);
 // The shared heap's allocator for the GUI layer's own many small objects (tree
 // nodes): blocks of one size lie side by side and carry no header.  They are
 // not counted among the shared heap's blocks above, which are what modules and
-// the library hand each other.  A block goes back through CVObjectFree, from
-// any module.
+// the library hand each other.  A block is aligned for any object of its
+// size: 16 bytes, or 8 when its size is an odd multiple of 8.  It goes back
+// through CVObjectFree, from any module.
 CV_RUNTIME_API void* CVObjectAlloc(size_t size);
 CV_RUNTIME_API void CVObjectFree(void* block);
 

@@ -3,8 +3,9 @@
 // (a gap buffer).  Inserting or erasing next to the previous change moves
 // only the entries between the two places, so a walk that deletes node after
 // node from one long sibling list, going backwards, moves nothing else; at
-// the end the gap behaves as a vector's spare capacity.  32-bit size,
-// capacity and gap position, since every node of a tree carries one.  Only
+// the end the gap behaves as a vector's spare capacity.  Every node of a tree
+// carries one, so it holds only the array, a 32-bit size and gap position;
+// the capacity is kept in the array, just before the first slot.  Only
 // what the node list needs: positions, inserting and erasing at a position,
 // shrinking, reserving.
 #pragma once
@@ -63,14 +64,12 @@ class TChildList {
   TChildList(TChildList&& other) noexcept
       : items_(std::exchange(other.items_, nullptr)),
         size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)),
         gap_(std::exchange(other.gap_, 0)) {}
   TChildList& operator=(TChildList&& other) noexcept {
     if (this != &other) {
       Release();
       items_ = std::exchange(other.items_, nullptr);
       size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
       gap_ = std::exchange(other.gap_, 0);
     }
     return *this;
@@ -80,7 +79,7 @@ class TChildList {
   ~TChildList() { Release(); }
 
   std::size_t size() const noexcept { return size_; }
-  std::size_t capacity() const noexcept { return capacity_; }
+  std::size_t capacity() const noexcept { return items_ == nullptr ? 0 : *CapacityOf(items_); }
   bool empty() const noexcept { return size_ == 0; }
   // The position the gap sits at: entries before it have not moved since the
   // gap last passed them; size() when the gap is at the end.
@@ -106,22 +105,22 @@ class TChildList {
   // Room for `capacity` entries; throws std::length_error past 32 bits.  The
   // gap stays where it is.
   void reserve(std::size_t capacity) {
-    if (capacity <= capacity_) return;
+    const std::size_t old = this->capacity();
+    if (capacity <= old) return;
     if (capacity > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many child nodes");
-    auto* items = static_cast<value_type*>(::operator new(capacity * sizeof(value_type)));
+    value_type* items = NewArray(capacity);
     const std::size_t after = size_ - gap_;
     for (std::size_t slot = 0; slot < gap_; ++slot) Relocate(items_ + slot, items + slot);
-    for (std::size_t i = 0; i < after; ++i) Relocate(items_ + capacity_ - after + i, items + capacity - after + i);
-    ::operator delete(items_);
+    for (std::size_t i = 0; i < after; ++i) Relocate(items_ + old - after + i, items + capacity - after + i);
+    DeleteArray(items_);
     items_ = items;
-    capacity_ = static_cast<std::uint32_t>(capacity);
   }
 
   // Inserts at `position` (0..size()), which is where the gap then starts,
   // right after the new entry.  Needs room reserved when it must not throw.
   void insert(std::size_t position, value_type item) {
     assert(position <= size_);
-    if (size_ == capacity_) reserve(2 * static_cast<std::size_t>(size_) + 1);
+    if (size_ == capacity()) reserve(2 * static_cast<std::size_t>(size_) + 1);
     MoveGapTo(position);
     new (items_ + position) value_type(std::move(item));
     ++gap_;
@@ -144,7 +143,7 @@ class TChildList {
   void shrink_to(std::size_t size) noexcept {
     assert(size <= size_);
     if (size > gap_) MoveGapTo(size);
-    for (std::size_t slot = capacity_; slot-- > gap_ + GapLength();) items_[slot].~value_type();
+    for (std::size_t slot = capacity(); slot-- > gap_ + GapLength();) items_[slot].~value_type();
     for (std::size_t slot = gap_; slot-- > size;) items_[slot].~value_type();
     size_ = gap_ = static_cast<std::uint32_t>(size);
   }
@@ -157,7 +156,7 @@ class TChildList {
   void MoveGap(std::size_t position) noexcept { MoveGapTo(position); }
 
  private:
-  std::size_t GapLength() const noexcept { return capacity_ - size_; }
+  std::size_t GapLength() const noexcept { return capacity() - size_; }
   std::size_t Slot(std::size_t index) const noexcept { return index < gap_ ? index : index + GapLength(); }
 
   template <class V>
@@ -168,7 +167,7 @@ class TChildList {
   }
   template <class V>
   TIterator<V> End(V* items) const noexcept {
-    return {items + capacity_, nullptr, nullptr};
+    return {items + capacity(), nullptr, nullptr};
   }
 
   static void Relocate(value_type* from, value_type* to) noexcept {
@@ -195,15 +194,27 @@ class TChildList {
 
   void Release() noexcept {
     clear();
-    ::operator delete(items_);
+    DeleteArray(items_);
     items_ = nullptr;
-    capacity_ = 0;
+  }
+
+  // An array of `capacity` slots, its capacity written just before the first.
+  static value_type* NewArray(std::size_t capacity) {
+    static_assert(sizeof(std::size_t) % alignof(value_type) == 0);
+    char* block = static_cast<char*>(::operator new(sizeof(std::size_t) + capacity * sizeof(value_type)));
+    new (block) std::size_t(capacity);
+    return reinterpret_cast<value_type*>(block + sizeof(std::size_t));
+  }
+  static const std::size_t* CapacityOf(const value_type* items) noexcept {
+    return std::launder(reinterpret_cast<const std::size_t*>(reinterpret_cast<const char*>(items) - sizeof(std::size_t)));
+  }
+  static void DeleteArray(value_type* items) noexcept {
+    if (items != nullptr) ::operator delete(reinterpret_cast<char*>(items) - sizeof(std::size_t));
   }
 
   value_type* items_ = nullptr;
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = 0;
-  std::uint32_t gap_ = 0;  // 0..size_; the free slots are [gap_, gap_ + capacity_ - size_)
+  std::uint32_t gap_ = 0;  // 0..size_; the free slots are [gap_, gap_ + capacity() - size_)
 };
 
 }  // namespace gui

@@ -33,9 +33,10 @@
 namespace cvruntime {
 namespace {
 
-constexpr std::size_t kGranule = 16;  // every block's alignment and the classes' step
-constexpr std::size_t kClassCount = 16;
-constexpr std::size_t kLargestSmall = kGranule * kClassCount;  // 256 bytes
+constexpr std::size_t kAlignment = 16;  // a counted block's and a large block's alignment
+constexpr std::size_t kStep = 8;        // the classes' step
+constexpr std::size_t kLargestSmall = 256;
+constexpr std::size_t kClassCount = kLargestSmall / kStep;
 constexpr unsigned kSlabShift = 16;
 constexpr std::size_t kSlabBytes = std::size_t{1} << kSlabShift;  // 64 KiB
 constexpr std::size_t kSlabsPerArena = 16;                         // 1 MiB from the system at a time
@@ -43,8 +44,18 @@ constexpr std::size_t kSlabsPerArena = 16;                         // 1 MiB from
 // keeps at most twice as many.
 constexpr std::uint32_t kBatch = 64;
 
-std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
-std::size_t ClassSize(std::size_t sizeClass) { return (sizeClass + 1) * kGranule; }
+// Blocks lie side by side from their slab's start, so the blocks of a class
+// whose size is a multiple of 16 are 16-byte aligned: a counted block (what
+// modules and the library hand each other) always takes such a class.  The
+// GUI layer's own objects take the nearest class, 8-byte aligned when its size
+// is an odd multiple of 8: enough for any object of that size, since an
+// object's alignment divides its size.  A 64-bit tree node takes 104 bytes.
+std::size_t ClassOf(std::size_t size, TCounting counting) {
+  const std::size_t step = counting ? kAlignment : kStep;
+  const std::size_t rounded = size == 0 ? step : (size + step - 1) / step * step;
+  return rounded / kStep - 1;
+}
+std::size_t ClassSize(std::size_t sizeClass) { return (sizeClass + 1) * kStep; }
 
 std::atomic<std::size_t> g_liveBlocks{0};
 std::atomic<std::size_t> g_liveBytes{0};
@@ -130,7 +141,7 @@ struct TChain {
 // thread takes together lie together even in a heap that has served many
 // trees: a tree built after others were freed keeps its nodes within a few
 // slabs instead of spread over everything the earlier trees used.  It takes
-// the slab's first block (the first two of the 16-byte class).  A slab is in
+// the slab's first block or blocks (24 bytes in a 64-bit build).  A slab is in
 // the list exactly while it has free blocks.
 struct TSlabHead {
   TChain free;
@@ -298,8 +309,8 @@ void ReleaseSmall(void* block, std::size_t sizeClass) {
 
 // Just below a large block.  The system's allocation need not have the blocks'
 // alignment (32-bit Windows gives 8 bytes), so the block is placed at the first
-// granule boundary after the header and the header keeps what to free.
-struct alignas(kGranule) TLargeHeader {
+// 16-byte boundary after the header and the header keeps what to free.
+struct alignas(kAlignment) TLargeHeader {
   std::size_t size;
   void* allocation;
 };
@@ -308,19 +319,19 @@ struct alignas(kGranule) TLargeHeader {
 
 void* SharedHeapAllocate(std::size_t size, TCounting counting) {
   if (size <= kLargestSmall) {
-    const std::size_t sizeClass = ClassOf(size);
+    const std::size_t sizeClass = ClassOf(size, counting);
     void* block = AllocateSmall(sizeClass);
     if (block == nullptr) return nullptr;
     CV_UNPOISON(block, size);
     if (counting) Count(ClassSize(sizeClass));
     return block;
   }
-  constexpr std::size_t kOverhead = sizeof(TLargeHeader) + kGranule - 1;
+  constexpr std::size_t kOverhead = sizeof(TLargeHeader) + kAlignment - 1;
   if (size > static_cast<std::size_t>(-1) - kOverhead) return nullptr;
   void* allocation = std::malloc(kOverhead + size);
   if (allocation == nullptr) return nullptr;
   const std::uintptr_t start =
-      (reinterpret_cast<std::uintptr_t>(allocation) + sizeof(TLargeHeader) + kGranule - 1) & ~(kGranule - 1);
+      (reinterpret_cast<std::uintptr_t>(allocation) + sizeof(TLargeHeader) + kAlignment - 1) & ~(kAlignment - 1);
   auto* header = reinterpret_cast<TLargeHeader*>(start) - 1;
   header->size = size;
   header->allocation = allocation;

@@ -27,8 +27,9 @@ namespace cvruntime {
 // exchange do, the GUI layer's own objects do not.
 enum TCounting : bool { kUncounted = false, kCounted = true };
 
-// Null only when the system is out of memory.  Every block is aligned for any
-// object type (16 bytes).
+// Null only when the system is out of memory.  A counted block is aligned for
+// any object type (16 bytes); an uncounted one for any object of its size (16
+// bytes, or 8 when its size is an odd multiple of 8).
 void* SharedHeapAllocate(std::size_t size, TCounting counting);
 // Null is ignored; `counting` is the block's allocation's.
 void SharedHeapRelease(void* block, TCounting counting) noexcept;

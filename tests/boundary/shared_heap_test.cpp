@@ -3,6 +3,7 @@
 // that allocated them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -132,6 +133,35 @@ TEST(SharedHeapTest, BlocksGivenBackInAnyOrderComeBackASlabAtATime) {
       ++slabChanges;
   EXPECT_LT(slabChanges, kBlocks / 10);
   for (void* block : blocks) CVObjectFree(block);
+}
+
+// The GUI layer's objects take the nearest 8-byte class, not the next 16-byte
+// one: blocks of 104 bytes (a 64-bit tree node) lie 104 bytes apart.  Each is
+// aligned for any object of its size, and none overlaps another.
+TEST(SharedHeapTest, ObjectBlocksTakeTheNearestClassAndTheAlignmentTheirSizeNeeds) {
+  std::vector<std::pair<void*, size_t>> blocks;
+  for (int round = 0; round < 100; ++round) {
+    for (size_t size = 1; size <= 264; ++size) {
+      void* block = CVObjectAlloc(size);
+      ASSERT_NE(block, nullptr) << size;
+      const size_t rounded = (size + 7) / 8 * 8;
+      const size_t alignment = rounded % 16 == 0 || size > 256 ? 16 : 8;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignment, 0u) << size;
+      Stamp(block, size, static_cast<std::uint8_t>(blocks.size()));
+      blocks.emplace_back(block, size);
+    }
+  }
+  for (size_t index = 0; index < blocks.size(); ++index)
+    ASSERT_TRUE(HasStamp(blocks[index].first, blocks[index].second, static_cast<std::uint8_t>(index))) << index;
+  for (auto [block, size] : blocks) CVObjectFree(block);
+
+  std::vector<std::uintptr_t> nodes;
+  for (int index = 0; index < 2000; ++index) nodes.push_back(reinterpret_cast<std::uintptr_t>(CVObjectAlloc(104)));
+  std::sort(nodes.begin(), nodes.end());
+  std::uintptr_t closest = UINTPTR_MAX;
+  for (size_t index = 1; index < nodes.size(); ++index) closest = std::min(closest, nodes[index] - nodes[index - 1]);
+  EXPECT_EQ(closest, 104u);
+  for (std::uintptr_t node : nodes) CVObjectFree(reinterpret_cast<void*>(node));
 }
 
 }  // namespace
