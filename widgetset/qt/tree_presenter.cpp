@@ -376,8 +376,14 @@ int TTreePresenter::RowHeight() const {
 void TTreePresenter::updateGeometries() {
   QTreeView::updateGeometries();
   // The bars took their new ranges after the viewport was laid out against
-  // the old ones; setting the same margins lays it out again.
-  if (ScrollBarShownWrongly()) setViewportMargins(viewportMargins());
+  // the old ones; setting the same margins lays it out again.  Once: the new
+  // viewport size comes back here, and rows that need a bar only when the
+  // other one shows must not flip the bars back and forth without end (Qt's
+  // queued call settles those).
+  if (relayingOut_ || !ScrollBarShownWrongly()) return;
+  relayingOut_ = true;
+  setViewportMargins(viewportMargins());
+  relayingOut_ = false;
 }
 
 bool TTreePresenter::ScrollBarShownWrongly() const {

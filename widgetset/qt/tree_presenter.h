@@ -105,6 +105,7 @@ class TTreePresenter final : public QTreeView {
   TCallOutcome lastFetch_;
   std::vector<QPersistentModelIndex> collapsed_;
   bool concealScheduled_ = false;
+  bool relayingOut_ = false;  // inside updateGeometries' own second layout
 };
 
 }  // namespace pvqt
