@@ -143,7 +143,10 @@ class TChildList {
   void shrink_to(std::size_t size) noexcept {
     assert(size <= size_);
     if (size > gap_) MoveGapTo(size);
-    for (std::size_t slot = capacity(); slot-- > gap_ + GapLength();) items_[slot].~value_type();
+    // Read once: the bounds do not change while the entries go.
+    const std::size_t end = capacity();
+    const std::size_t afterGap = end - (size_ - gap_);
+    for (std::size_t slot = end; slot-- > afterGap;) items_[slot].~value_type();
     for (std::size_t slot = gap_; slot-- > size;) items_[slot].~value_type();
     size_ = gap_ = static_cast<std::uint32_t>(size);
   }
