@@ -147,6 +147,23 @@ void BM_MultiRowInsertPostgres(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// What the server's own work on the save's separate statements costs: the
+// delete and the same insert texts sent as one script (one message, no wait
+// between statements), in one transaction.
+void BM_OneScriptInsertsPostgres(benchmark::State& state) {
+  TreeStateWorld world(static_cast<int>(state.range(0)), pvtest::Engine::PostgreSQL);
+  world.Prepare(false);
+  std::string script = pavline::TreeStateDeleteSQL(TreeStateWorld::FormID());
+  for (const std::string& single : InsertTexts(world)) script.append(";\n").append(single);
+  pavline::IDBConnection& connection = world.Database().Connection();
+  for (auto _ : state) {
+    connection.Savepoint("floor");
+    connection.Execute(script);
+    connection.ReleaseSavepoint("floor");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 // Times `run` after `reset` has put the tree back, outside the timing, each time.
 template <class Reset, class Run>
 void TimeAfterEachReset(benchmark::State& state, Reset reset, Run run) {
@@ -492,6 +509,7 @@ int main(int argc, char** argv) {
   if (pvtest::TestDatabase::PostgresUri()) {
     benchmark::RegisterBenchmark("BM_SaveTreeStatePostgres", BM_SaveTreeStatePostgres)->TREE_SIZES;
     benchmark::RegisterBenchmark("BM_MultiRowInsertPostgres", BM_MultiRowInsertPostgres)->TREE_SIZES;
+    benchmark::RegisterBenchmark("BM_OneScriptInsertsPostgres", BM_OneScriptInsertsPostgres)->TREE_SIZES;
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
