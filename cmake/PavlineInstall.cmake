@@ -66,7 +66,7 @@ target_include_directories(pvabi INTERFACE $<INSTALL_INTERFACE:${PAVLINE_INSTALL
 set_target_properties(Pavline cvsharemem CVPlatFormAPI ZIVIVodOVU PROPERTIES INSTALL_RPATH "$ORIGIN")
 if(PAVLINE_SDK_HAS_QTWIDGETS)
   set_target_properties(pvqtwidgets PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(FILES ${PROJECT_SOURCE_DIR}/widgetset/qt/qt_widget_set.h
+  install(FILES ${PROJECT_SOURCE_DIR}/widgetset/qt/qt_widget_set.h ${PROJECT_SOURCE_DIR}/widgetset/qt/qt_api.h
     DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/widgetset/qt)
 endif()
 

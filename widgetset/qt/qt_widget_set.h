@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "gui/widget_set.h"
+#include "widgetset/qt/qt_api.h"
 
 class QMenu;
 class QTreeView;
@@ -30,8 +31,6 @@ class TTBPopupMenu;
 class TTreeView;
 class TWinControl;
 }  // namespace gui
-
-#define PVQT_API __attribute__((visibility("default")))
 
 namespace pvqt {
 

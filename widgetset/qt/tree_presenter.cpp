@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "gui/image_list.h"
+#include "widgetset/qt/caption_delegate.h"
 #include "widgetset/qt/qt_convert.h"
 
 namespace pvqt {
@@ -64,6 +65,7 @@ TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent)
   // The component layer opens menus from its own mouse-down events.
   setContextMenuPolicy(Qt::PreventContextMenu);
   setModel(model_);
+  setItemDelegate(new TCaptionDelegate(this));
   // The view caches whether a row has children when it lays the row out.
   model_->SetOnChildrenCameOrWent([this] { scheduleDelayedItemsLayout(); });
   header()->setStretchLastSection(true);

@@ -1,0 +1,136 @@
+// A tree view keeps its rows' captions laid out between paints, and what it
+// draws is what the style draws: the same tree painted with the view's own
+// delegate and with Qt's plain one gives the same picture, whatever the rows
+// hold (pictures, Chinese text, a selection, a caption too wide or of two
+// lines) and after the font or a caption changes.
+#include <QApplication>
+#include <QImage>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <functional>
+#include <string>
+
+#include "gui/image_list.h"
+#include "tests/qt/qt_fixture.h"
+#include "widgetset/qt/caption_delegate.h"
+
+namespace pvtest {
+namespace {
+
+class QtCaptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::SetApplication(&application_);
+    gui::InstallWidgetSet(&widgets_);
+    form_ = new gui::TForm(&application_);
+    form_->SetBounds(10, 10, 260, 200);
+    tree_ = new gui::TTreeView(form_);
+    tree_->SetParent(form_);
+    tree_->SetAlign(gui::alClient);
+    tree_->SetHideSelection(false);
+    auto* images = new gui::TImageList(form_);
+    images->AddGenerated(3);
+    tree_->SetImages(images);
+    gui::TTreeNode* group = tree_->Items().Add(nullptr, "查询分组 Queries");
+    group->SetImageIndex(0);
+    for (const char* caption : {"明细查询 0-1", "Ledger by month", "Vouchers, 2026", "审计 (audit) 12"})
+      tree_->Items().AddChild(group, caption)->SetImageIndex(1);
+    tree_->Items().Add(nullptr, "Subjects")->SetImageIndex(2);
+    group->Expand();
+    view_ = widgets_.TreeWidget(*tree_);
+    ASSERT_NE(view_, nullptr);
+    widgets_.Widget(*form_)->show();
+    SettleQt();
+    ours_ = dynamic_cast<pvqt::TCaptionDelegate*>(view_->itemDelegate());
+    ASSERT_NE(ours_, nullptr);
+  }
+  void TearDown() override {
+    delete form_;
+    gui::InstallWidgetSet(nullptr);
+    gui::SetApplication(nullptr);
+  }
+
+  QImage DrawnBy(QAbstractItemDelegate* delegate) {
+    view_->setItemDelegate(delegate);
+    SettleQt();
+    return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  // The pixels that differ between the tree drawn by the style's own delegate
+  // and by the view's.
+  int PixelsUnlikeTheStyle() {
+    QStyledItemDelegate styles;
+    const QImage expected = DrawnBy(&styles);
+    const QImage drawn = DrawnBy(ours_);
+    EXPECT_EQ(drawn.size(), expected.size());
+    if (drawn.size() != expected.size()) return -1;
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
+    return differing;
+  }
+  gui::TTreeNode* Node(int position) const { return tree_->Items().Item(position); }
+
+  gui::TApplication application_{nullptr};
+  pvqt::TQtWidgetSet widgets_;
+  gui::TForm* form_ = nullptr;
+  gui::TTreeView* tree_ = nullptr;
+  QTreeView* view_ = nullptr;
+  pvqt::TCaptionDelegate* ours_ = nullptr;
+};
+
+TEST_F(QtCaptionTest, TheTreeLooksAsTheStyleDrawsIt) {
+  struct Scene {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Scene scenes[] = {
+      {"as opened", [] {}},
+      {"a row selected in the focused tree",
+       [this] {
+         tree_->SetSelected(Node(2));
+         view_->setFocus();
+       }},
+      {"a caption wider than the tree",
+       [this] { Node(3)->SetText("A caption far too wide for the tree it is shown in"); }},
+      {"a caption of two lines", [this] { Node(4)->SetText("two\nlines"); }},
+      {"a caption changed", [this] { Node(1)->SetText("明细查询 0-1 (changed)"); }},
+      {"a larger bold font",
+       [this] {
+         gui::TFont font = tree_->Font();
+         font.Height = -15;
+         font.Style.Include(gui::fsBold);
+         tree_->SetFont(font);
+       }},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    scene.change();
+    SettleQt();
+    EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
+    // The rows it can draw itself, it draws from captions it keeps.
+    EXPECT_GE(ours_->CaptionsKept(), 4);
+  }
+}
+
+// Captions are laid out once: painting again lays none out; a font change
+// drops what was laid out in the old font.
+TEST_F(QtCaptionTest, CaptionsAreLaidOutOnceForTheFontTheyShowIn) {
+  view_->grab();
+  // Every row's caption, but that of the row with the focus, which the style draws.
+  const qsizetype shown = ours_->CaptionsKept();
+  EXPECT_GE(shown, tree_->Items().Count() - 1);
+  EXPECT_LE(shown, tree_->Items().Count());
+  view_->grab();
+  EXPECT_EQ(ours_->CaptionsKept(), shown);
+
+  gui::TFont font = tree_->Font();
+  font.Height = -14;
+  tree_->SetFont(font);
+  SettleQt();
+  view_->grab();
+  EXPECT_EQ(ours_->CaptionsKept(), shown);
+  EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
+}
+
+}  // namespace
+}  // namespace pvtest

@@ -1,0 +1,57 @@
+// Draws a tree view's rows as its style does, with each caption laid out once.
+//
+// A style lays a row's caption out three times on every paint (to size the
+// row's parts, to decide whether to elide, and to draw), and a scroll or a
+// repaint of a big tree spends most of its time there.  This delegate keeps
+// each caption laid out, for the font it was laid out in, and has the style
+// draw the rest of the row (background, picture, focus) without it.
+//
+// It draws the caption itself only where it knows where and how the style
+// would: one line, left to right, not elided, not being edited, not the row
+// with the focus (whose frame the style lays over its caption), the picture
+// on its left and the whole row highlighted when selected, under a style
+// whose item text it follows (Fusion, Windows).  Every other row the style
+// draws whole, as without this delegate.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+
+#include "widgetset/qt/qt_api.h"
+
+namespace pvqt {
+
+class PVQT_API TCaptionDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // How many captions are laid out and kept now.
+  qsizetype CaptionsKept() const { return captions_.size(); }
+
+ private:
+  // A caption laid out as the style lays it out, and the numbers the style
+  // places it by.
+  struct TCaption {
+    QStaticText text;
+    qreal naturalWidth = 0;
+    qreal height = 0;
+  };
+
+  // The caption laid out in the font: from the kept ones, or laid out now.
+  const TCaption& Caption(const QString& text, const QFont& font) const;
+  static bool StyleDrawsCaptionAsWeDo(const QStyle& style);
+  static bool CaptionDrawnAsWeDo(const QStyleOptionViewItem& option);
+
+  // Past this many captions the kept ones go, so a walk through a big tree
+  // does not keep every caption it showed.
+  static constexpr qsizetype kMostKept = 2048;
+
+  mutable QHash<QString, TCaption> captions_;
+  mutable QFont captionFont_;
+};
+
+}  // namespace pvqt
