@@ -1,13 +1,15 @@
 // A tree view keeps its rows' captions laid out between paints, and what it
-// draws is what the style draws: the same tree painted with the view's own
+// draws is what its style (Fusion or Windows) draws: the same tree painted with the view's own
 // delegate and with Qt's plain one gives the same picture, whatever the rows
 // hold (pictures, Chinese text, a selection, a caption too wide or of two
 // lines) and after the font or a caption changes.
 #include <QApplication>
 #include <QImage>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "gui/image_list.h"
@@ -17,9 +19,12 @@
 namespace pvtest {
 namespace {
 
-class QtCaptionTest : public ::testing::Test {
+// The tree under each style whose item text the view follows.
+class QtCaptionTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    style_.reset(QStyleFactory::create(GetParam()));
+    ASSERT_NE(style_, nullptr);
     gui::SetApplication(&application_);
     gui::InstallWidgetSet(&widgets_);
     form_ = new gui::TForm(&application_);
@@ -39,6 +44,7 @@ class QtCaptionTest : public ::testing::Test {
     group->Expand();
     view_ = widgets_.TreeWidget(*tree_);
     ASSERT_NE(view_, nullptr);
+    view_->setStyle(style_.get());
     widgets_.Widget(*form_)->show();
     SettleQt();
     ours_ = dynamic_cast<pvqt::TCaptionDelegate*>(view_->itemDelegate());
@@ -70,6 +76,7 @@ class QtCaptionTest : public ::testing::Test {
   }
   gui::TTreeNode* Node(int position) const { return tree_->Items().Item(position); }
 
+  std::unique_ptr<QStyle> style_;  // outlives the form
   gui::TApplication application_{nullptr};
   pvqt::TQtWidgetSet widgets_;
   gui::TForm* form_ = nullptr;
@@ -78,7 +85,7 @@ class QtCaptionTest : public ::testing::Test {
   pvqt::TCaptionDelegate* ours_ = nullptr;
 };
 
-TEST_F(QtCaptionTest, TheTreeLooksAsTheStyleDrawsIt) {
+TEST_P(QtCaptionTest, TheTreeLooksAsTheStyleDrawsIt) {
   struct Scene {
     const char* name;
     std::function<void()> change;
@@ -108,18 +115,19 @@ TEST_F(QtCaptionTest, TheTreeLooksAsTheStyleDrawsIt) {
     SettleQt();
     EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
     // The rows it can draw itself, it draws from captions it keeps.
-    EXPECT_GE(ours_->CaptionsKept(), 4);
+    EXPECT_GE(ours_->CaptionsKept(), 4u);
   }
 }
 
 // Captions are laid out once: painting again lays none out; a font change
 // drops what was laid out in the old font.
-TEST_F(QtCaptionTest, CaptionsAreLaidOutOnceForTheFontTheyShowIn) {
+TEST_P(QtCaptionTest, CaptionsAreLaidOutOnceForTheFontTheyShowIn) {
   view_->grab();
   // Every row's caption, but that of the row with the focus, which the style draws.
-  const qsizetype shown = ours_->CaptionsKept();
-  EXPECT_GE(shown, tree_->Items().Count() - 1);
-  EXPECT_LE(shown, tree_->Items().Count());
+  const std::size_t shown = ours_->CaptionsKept();
+  const auto rows = static_cast<std::size_t>(tree_->Items().Count());
+  EXPECT_GE(shown, rows - 1);
+  EXPECT_LE(shown, rows);
   view_->grab();
   EXPECT_EQ(ours_->CaptionsKept(), shown);
 
@@ -131,6 +139,20 @@ TEST_F(QtCaptionTest, CaptionsAreLaidOutOnceForTheFontTheyShowIn) {
   EXPECT_EQ(ours_->CaptionsKept(), shown);
   EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
 }
+
+// Under a style sheet the sheet places and colours captions: the view's style
+// draws every row whole, and no caption is laid out for it.
+TEST_P(QtCaptionTest, UnderAStyleSheetTheStyleDrawsEveryRow) {
+  view_->setStyleSheet("QTreeView::item { color: #a01010; padding-left: 5px; }");
+  SettleQt();
+  const std::size_t kept = ours_->CaptionsKept();
+  Node(1)->SetText("明细查询 0-1 (changed)");
+  SettleQt();
+  EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
+  EXPECT_EQ(ours_->CaptionsKept(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, QtCaptionTest, ::testing::Values("Fusion", "Windows"));
 
 }  // namespace
 }  // namespace pvtest

@@ -66,7 +66,7 @@ void TCaptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->setClipRect(item.rect);
   painter->setFont(item.font);
   painter->setPen(CaptionColour(item));
-  painter->drawStaticText(QPointF(room.x(), top), caption.text);
+  caption.layout.draw(painter, QPointF(room.x(), top));
   painter->restore();
 }
 
@@ -75,13 +75,15 @@ const TCaptionDelegate::TCaption& TCaptionDelegate::Caption(const QString& text,
     captions_.clear();
     captionFont_ = font;
   }
-  if (const auto kept = captions_.constFind(text); kept != captions_.constEnd()) return *kept;
+  if (const auto kept = captions_.find(text); kept != captions_.end()) return kept->second;
   if (captions_.size() >= kMostKept) captions_.clear();
 
-  const QTextOption textOption = CaptionTextOption();
-  TCaption caption;
-  QTextLayout layout(text, font);
-  layout.setTextOption(textOption);
+  TCaption& caption = captions_.try_emplace(text).first->second;
+  QTextLayout& layout = caption.layout;
+  layout.setText(text);
+  layout.setFont(font);
+  layout.setTextOption(CaptionTextOption());
+  layout.setCacheEnabled(true);  // keeps the shaped glyphs for every paint
   layout.beginLayout();
   QTextLine line = layout.createLine();
   if (line.isValid()) {
@@ -91,11 +93,7 @@ const TCaptionDelegate::TCaption& TCaptionDelegate::Caption(const QString& text,
     caption.height = line.height();
   }
   layout.endLayout();
-  caption.text.setTextFormat(Qt::PlainText);
-  caption.text.setTextOption(textOption);
-  caption.text.setText(text);
-  caption.text.prepare(QTransform(), font);
-  return *captions_.insert(text, std::move(caption));
+  return caption;
 }
 
 bool TCaptionDelegate::StyleDrawsCaptionAsWeDo(const QStyle& style) {

@@ -2,9 +2,9 @@
 //
 // A style lays a row's caption out three times on every paint (to size the
 // row's parts, to decide whether to elide, and to draw), and a scroll or a
-// repaint of a big tree spends most of its time there.  This delegate keeps
-// each caption laid out, for the font it was laid out in, and has the style
-// draw the rest of the row (background, picture, focus) without it.
+// repaint of a big tree spends most of its time there.  This delegate lays a
+// caption out once, for the font it shows in, keeps its shaped glyphs, and has
+// the style draw the rest of the row (background, picture) without it.
 //
 // It draws the caption itself only where it knows where and how the style
 // would: one line, left to right, not elided, not being edited, not the row
@@ -15,9 +15,10 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
-#include <QStaticText>
+#include <QString>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <unordered_map>
 
 #include "widgetset/qt/qt_api.h"
 
@@ -30,13 +31,13 @@ class PVQT_API TCaptionDelegate final : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   // How many captions are laid out and kept now.
-  qsizetype CaptionsKept() const { return captions_.size(); }
+  std::size_t CaptionsKept() const { return captions_.size(); }
 
  private:
   // A caption laid out as the style lays it out, and the numbers the style
   // places it by.
   struct TCaption {
-    QStaticText text;
+    QTextLayout layout;  // shaped once, drawn on every paint
     qreal naturalWidth = 0;
     qreal height = 0;
   };
@@ -48,9 +49,10 @@ class PVQT_API TCaptionDelegate final : public QStyledItemDelegate {
 
   // Past this many captions the kept ones go, so a walk through a big tree
   // does not keep every caption it showed.
-  static constexpr qsizetype kMostKept = 2048;
+  static constexpr std::size_t kMostKept = 1024;
 
-  mutable QHash<QString, TCaption> captions_;
+  // Nodes stay put as the map grows: a laid-out caption never moves.
+  mutable std::unordered_map<QString, TCaption> captions_;
   mutable QFont captionFont_;
 };
 
