@@ -19,6 +19,7 @@ QTextOption CaptionTextOption() {
   return option;
 }
 
+// A line width no caption reaches: one line however wide.
 constexpr qreal kUnboundedWidth = 1 << 20;
 
 bool OnOneLine(const QString& text) {
@@ -64,7 +65,6 @@ void TCaptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const int top = QStyle::alignedRect(item.direction, item.displayAlignment, size, room).top();
   painter->save();
   painter->setClipRect(item.rect);
-  painter->setFont(item.font);
   painter->setPen(CaptionColour(item));
   caption.layout.draw(painter, QPointF(room.x(), top));
   painter->restore();
@@ -87,7 +87,6 @@ const TCaptionDelegate::TCaption& TCaptionDelegate::Caption(const QString& text,
   layout.beginLayout();
   QTextLine line = layout.createLine();
   if (line.isValid()) {
-    // One line however wide: the caption is never wrapped.
     line.setLineWidth(kUnboundedWidth);
     caption.naturalWidth = line.naturalTextWidth();
     caption.height = line.height();
