@@ -119,9 +119,9 @@ TEST_P(QtCaptionTest, TheTreeLooksAsTheStyleDrawsIt) {
   }
 }
 
-// Captions are laid out once: painting again lays none out; a font change
-// drops what was laid out in the old font.
-TEST_P(QtCaptionTest, CaptionsAreLaidOutOnceForTheFontTheyShowIn) {
+// Each shown caption is kept once, however often the tree paints; a font
+// change drops those kept for the old font.
+TEST_P(QtCaptionTest, EachShownCaptionIsKeptOnceForTheFontItShowsIn) {
   view_->grab();
   // Every row's caption, but that of the row with the focus, which the style draws.
   const std::size_t shown = ours_->CaptionsKept();
