@@ -127,6 +127,18 @@ std::vector<std::string> InsertTexts(TreeStateWorld& world) {
   return inserts;
 }
 
+// Times running the texts, each as one message, in one transaction on the
+// host's connection.
+void TimeInOneTransaction(benchmark::State& state, TreeStateWorld& world, const std::vector<std::string>& texts) {
+  pavline::IDBConnection& connection = world.Database().Connection();
+  for (auto _ : state) {
+    connection.Savepoint("floor");
+    for (const std::string& text : texts) connection.Execute(text);
+    connection.ReleaseSavepoint("floor");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 // The floor for a save on PostgreSQL: the delete and the same rows as one
 // multi-row insert, in one transaction on the host's connection.
 void BM_MultiRowInsertPostgres(benchmark::State& state) {
@@ -137,14 +149,7 @@ void BM_MultiRowInsertPostgres(benchmark::State& state) {
     const std::size_t values = single.find("Values(");
     insert.append(insert.back() == 's' ? "" : ",").append(single, values + 6);
   }
-  pavline::IDBConnection& connection = world.Database().Connection();
-  for (auto _ : state) {
-    connection.Savepoint("floor");
-    connection.Execute(pavline::TreeStateDeleteSQL(TreeStateWorld::FormID()));
-    connection.Execute(insert);
-    connection.ReleaseSavepoint("floor");
-  }
-  state.SetComplexityN(state.range(0));
+  TimeInOneTransaction(state, world, {pavline::TreeStateDeleteSQL(TreeStateWorld::FormID()), insert});
 }
 
 // What the server's own work on the save's separate statements costs: the
@@ -155,13 +160,7 @@ void BM_OneScriptInsertsPostgres(benchmark::State& state) {
   world.Prepare(false);
   std::string script = pavline::TreeStateDeleteSQL(TreeStateWorld::FormID());
   for (const std::string& single : InsertTexts(world)) script.append(";\n").append(single);
-  pavline::IDBConnection& connection = world.Database().Connection();
-  for (auto _ : state) {
-    connection.Savepoint("floor");
-    connection.Execute(script);
-    connection.ReleaseSavepoint("floor");
-  }
-  state.SetComplexityN(state.range(0));
+  TimeInOneTransaction(state, world, {script});
 }
 
 // Times `run` after `reset` has put the tree back, outside the timing, each time.

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "gui/image_list.h"
@@ -383,9 +384,8 @@ void TTreePresenter::updateGeometries() {
   // other one shows must not flip the bars back and forth without end (Qt's
   // queued call settles those).
   if (relayingOut_ || !ScrollBarShownWrongly()) return;
-  relayingOut_ = true;
+  const QScopedValueRollback relaying(relayingOut_, true);
   setViewportMargins(viewportMargins());
-  relayingOut_ = false;
 }
 
 bool TTreePresenter::ScrollBarShownWrongly() const {
