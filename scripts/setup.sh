@@ -26,6 +26,7 @@ native_packages=(
   libpq-dev postgresql
   clang libclang-rt-14-dev  # the libFuzzer targets (scripts/fuzz.sh): clang, libFuzzer, sanitizer runtimes
   qt6-base-dev fonts-wqy-microhei  # the Qt 6 widget set and a CJK font for the trees' captions
+  unixodbc unixodbc-dev odbc-postgresql libsqliteodbc  # the ODBC engine and the two drivers it is tested on
 )
 # The 32-bit leg builds without Qt: the widget set, corvane --gui and their tests are left out there.
 # The 32-bit leg compiles with the multilib compilers and links the i386 builds of the libraries.
@@ -34,9 +35,12 @@ i386_packages=(g++-multilib libsqlite3-dev:i386 libgtest-dev:i386 libgmock-dev:i
 # what they build, an X server for the windows, and what building SQLite's amalgamation from
 # Debian's source package needs (apt-get source unpacks with dpkg-source; its configure runs tclsh).
 win32_packages=(mingw-w64 wine wine32:i386 xvfb dpkg-dev tcl)
+# The Windows binaries reach the database through Wine's odbc32, which hands every call to the
+# i386 Linux driver manager and drivers.
+win32_odbc_packages=(libodbc2:i386 odbc-postgresql:i386 libsqliteodbc:i386 libpq5:i386)
 
 wanted=("${native_packages[@]}")
-((want_i386)) && wanted+=("${i386_packages[@]}" "${win32_packages[@]}")
+((want_i386)) && wanted+=("${i386_packages[@]}" "${win32_packages[@]}" "${win32_odbc_packages[@]}")
 
 # A name without ":arch" means the machine's own architecture (or an "all" package); with i386
 # enabled, dpkg-query lists both architectures of such a name, so match the one wanted.
@@ -48,9 +52,21 @@ is_installed() {
     grep -qE "^($arch|all) installed$"
 }
 
+# libpq5:i386 must be exactly the installed amd64 version: left free, apt would upgrade libpq5,
+# libpq-dev and the PostgreSQL server packages to match a newer i386 one.
+pinned() {
+  local package=$1 version
+  if [[ $package == libpq5:i386 ]] && version=$(dpkg-query -W -f='${Version}' libpq5:"$native_arch" 2>/dev/null) &&
+      [[ -n $version ]]; then
+    echo "$package=$version"
+  else
+    echo "$package"
+  fi
+}
+
 missing=()
 for package in "${wanted[@]}"; do
-  is_installed "$package" || missing+=("$package")
+  is_installed "$package" || missing+=("$(pinned "$package")")
 done
 
 if ((${#missing[@]} == 0)); then

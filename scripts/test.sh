@@ -2,14 +2,16 @@
 # The project's test command.  Installs what is missing (scripts/setup.sh), then runs the workflow
 # preset of each leg (CMakePresets.json: configure, build, test) in build/<leg>:
 #
-#   native  RelWithDebInfo with the benchmarks, tests against a throwaway PostgreSQL as well
+#   native  RelWithDebInfo with the benchmarks, tests against a throwaway PostgreSQL as well, through
+#           libpq and through ODBC
 #   asan    AddressSanitizer + UndefinedBehaviorSanitizer, same PostgreSQL tests
 #   i386    32-bit x86 (-m32) on SQLite alone
 #   win32   32-bit Windows cross-built with mingw-w64, run under Wine (scripts/with-wine.sh: one
-#           persistent Wine server in the leg's own prefix), on SQLite alone
+#           persistent Wine server in the leg's own prefix), on SQLite, and on PostgreSQL and SQLite
+#           through Wine's odbc32 and the i386 Linux drivers
 #
-# The native and asan legs run under scripts/with-postgres.sh, and fail when any test skipped:
-# their PostgreSQL cases must run.  Every leg runs even when an earlier one failed; the command
+# The native, asan and win32 legs run under scripts/with-postgres.sh, and fail when any test
+# skipped: their PostgreSQL cases must run.  Every leg runs even when an earlier one failed; the command
 # fails when any leg failed.  PAVLINE_TEST_LEGS="native asan" runs a subset.
 # Runnable from any working directory.
 set -euo pipefail
@@ -25,7 +27,7 @@ for leg in "${legs[@]}"; do
     { echo "test: unknown leg '$leg' (known: ${all_legs[*]})" >&2; exit 2; }
 done
 # The legs whose PostgreSQL cases must run.
-postgres_legs=" native asan "
+postgres_legs=" native asan win32 "
 
 if [[ " ${legs[*]} " == *" i386 "* || " ${legs[*]} " == *" win32 "* ]]; then
   bash scripts/setup.sh
@@ -71,11 +73,12 @@ run_leg() {
   local leg=$1 log="build/$1/workflow.log" status=0 step
   mkdir -p "build/$leg"
   local workflow=(cmake --workflow --preset "$leg")
-  if [[ $postgres_legs == *" $leg "* ]]; then
-    workflow=(bash scripts/with-postgres.sh "${workflow[@]}")
-  elif [[ $leg == win32 ]]; then
+  if [[ $leg == win32 ]]; then
     # The widget set's windows need an X display: one of its own (with-xvfb.sh).
     workflow=(bash scripts/with-xvfb.sh bash scripts/with-wine.sh "build/win32/wineprefix" "${workflow[@]}")
+  fi
+  if [[ $postgres_legs == *" $leg "* ]]; then
+    workflow=(bash scripts/with-postgres.sh "${workflow[@]}")
   fi
   "${workflow[@]}" 2>&1 | tee "$log" || status=$?
   count_tests "$log"

@@ -5,16 +5,26 @@
 
 namespace corvane {
 
-Engine EngineOf(std::string_view connectionString) {
-  return connectionString.starts_with("postgresql://") || connectionString.starts_with("postgres://")
-             ? Engine::PostgreSQL
-             : Engine::SQLite;
+HostDatabase::HostDatabase(const std::string& connectionString) : connectionString_(connectionString) {
+  if (ZIVIConfigureConnection(connectionString.c_str()) != 0)
+    throw DatabaseError("cannot use the connection string \"" + connectionString +
+                        "\": give a file path or sqlite:PATH (SQLite), postgresql://HOST:PORT/DATABASE "
+                        "(PostgreSQL), or odbc: and an ODBC connection string (odbc:DSN=NAME, "
+                        "odbc:Driver={...};KEY=VALUE;...)");
 }
 
-HostDatabase::HostDatabase(const std::string& connectionString)
-    : connectionString_(connectionString), engine_(EngineOf(connectionString)) {
-  if (ZIVIConfigureConnection(connectionString.c_str()) != 0)
-    throw DatabaseError("cannot use the connection string \"" + connectionString + "\"");
+Engine HostDatabase::engine() const {
+  const std::string_view text = connectionString_;
+  if (text.starts_with("postgresql://") || text.starts_with("postgres://")) return Engine::PostgreSQL;
+  if (!text.starts_with("odbc:")) return Engine::SQLite;
+  // Only SQLite knows this function.
+  try {
+    pavline::TDBResult version;
+    Connection().Query("select sqlite_version()", version);
+    return Engine::SQLite;
+  } catch (const pavline::EDatabaseError&) {
+    return Engine::PostgreSQL;
+  }
 }
 
 HostDatabase::~HostDatabase() { ZIVIReleaseConnection(); }
@@ -26,7 +36,7 @@ pavline::IDBConnection& HostDatabase::Connection() const {
 }
 
 void HostDatabase::CreateDemoSchema() const {
-  const char* tables = engine_ == Engine::PostgreSQL ? "postgres.sql" : "sqlite.sql";
+  const char* tables = engine() == Engine::PostgreSQL ? "postgres.sql" : "sqlite.sql";
   for (const char* script : {tables, "demo.sql", "demo_module.sql"}) {
     try {
       Connection().Execute(EmbeddedFileText(script));

@@ -16,14 +16,13 @@ class DatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The database behind the connection, which decides the tables' script.
 enum class Engine { SQLite, PostgreSQL };
-
-// PostgreSQL for "postgresql://" and "postgres://", SQLite for everything else.
-Engine EngineOf(std::string_view connectionString);
 
 class HostDatabase {
  public:
-  // Throws DatabaseError when the connection library refuses the string.
+  // Throws DatabaseError, naming the forms it takes, when the connection
+  // library refuses the string.
   explicit HostDatabase(const std::string& connectionString);
   // Closes and frees the connection.
   ~HostDatabase();
@@ -31,7 +30,8 @@ class HostDatabase {
   HostDatabase& operator=(const HostDatabase&) = delete;
 
   pavline::IDBConnection& Connection() const;
-  Engine engine() const { return engine_; }
+  // From the string's scheme; behind "odbc:" the database is asked.
+  Engine engine() const;
   const std::string& ConnectionString() const { return connectionString_; }
 
   // Creates the five tables, the demo configuration and the demo module's
@@ -41,7 +41,6 @@ class HostDatabase {
 
  private:
   std::string connectionString_;
-  Engine engine_;
 };
 
 }  // namespace corvane

@@ -7,6 +7,9 @@
 #ifdef PAVLINE_HAVE_POSTGRES
 #include "host/dbconn/postgres_connection.h"
 #endif
+#ifdef PAVLINE_HAVE_ODBC
+#include "host/dbconn/odbc_connection.h"
+#endif
 
 namespace host {
 namespace {
@@ -26,6 +29,13 @@ std::unique_ptr<THostConnection> MakeConnection(const TConnectionSettings& setti
 #ifdef PAVLINE_HAVE_POSTGRES
       if (TPostgresConnection::IsValidURI(settings.target)) {
         return std::make_unique<TPostgresConnection>(settings.target);
+      }
+#endif
+      return nullptr;
+    case TDBEngine::Odbc:
+#ifdef PAVLINE_HAVE_ODBC
+      if (auto attributes = ParseOdbcConnectionString(settings.target)) {
+        return std::make_unique<TOdbcConnection>(settings.target, std::move(*attributes));
       }
 #endif
       return nullptr;

@@ -49,7 +49,13 @@ TEST_F(ConnectionLibrary, AcceptsTheConnectionStringForms) {
       "sqlite:relative.db",
       "/tmp/plain/path.db",
       "corvane.db",
+      "C:\\data\\corvane.db",  // a Windows drive is no scheme
+      "sqlite:C:/data/corvane.db",
   };
+  if (PAVLINE_HAVE_ODBC_BACKEND) {
+    accepted.insert(accepted.end(), {"odbc:DSN=corvane", "odbc:Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;",
+                                     "odbc:Driver={SQLite3};Database=/tmp/x.db", "odbc: DSN = corvane ; Pwd={a;b}}c} ;"});
+  }
   if (PAVLINE_HAVE_POSTGRES_BACKEND) {
     accepted.insert(accepted.end(), {"postgresql://127.0.0.1:5432/corvane?user=pavline", "postgres://localhost/corvane"});
   }
@@ -67,6 +73,11 @@ TEST_F(ConnectionLibrary, RejectsBadStringsAndKeepsTheEarlierConnection) {
   const char* rejected[] = {
       nullptr, "", "sqlite:", "sqlite://", "mysql://localhost/db", "odbc://dsn",
       "postgresql://host:notaport/db?=", "postgresql://[::1/db",
+      // A scheme the library does not speak is never taken for a file name.
+      "mysql:host=x", "oracle:scott/tiger", "ado:Provider=SQLOLEDB",
+      // Malformed ODBC strings: nothing, no "=", no key, an unclosed brace, text after a brace.
+      "odbc:", "odbc: ; ;", "odbc:corvane", "odbc:=x", "odbc:Driver={PostgreSQL Unicode;Server=x",
+      "odbc:Driver={SQLite3}x;Database=y",
   };
   for (const char* text : rejected) {
     EXPECT_EQ(ZIVIConfigureConnection(text), -1) << (text ? text : "(null)");
@@ -85,10 +96,23 @@ TEST_F(ConnectionLibrary, ReleaseLeavesNoConnection) {
 TEST_F(ConnectionLibrary, UnreachableDatabaseFailsAtTheFirstStatement) {
   std::vector<const char*> unreachable = {"sqlite:/nonexistent-folder/sub/host.db"};
   if (PAVLINE_HAVE_POSTGRES_BACKEND) unreachable.push_back("postgresql://pavline@127.0.0.1:1/none?connect_timeout=2");
+  if (PAVLINE_HAVE_ODBC_BACKEND) {
+    // A driver that is not installed, a DSN that names nothing, a server that is not there.
+    unreachable.insert(unreachable.end(), {"odbc:Driver={No Such Driver};Database=x", "odbc:DSN=pavline_names_nothing",
+                                           "odbc:Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Database=none;"});
+  }
   for (const char* text : unreachable) {
     ASSERT_EQ(ZIVIConfigureConnection(text), 0) << text;
     TDBResult result;
-    EXPECT_THROW(HostConnection()->Query("select 1", result), EDatabaseError) << text;
+    try {
+      HostConnection()->Query("select 1", result);
+      ADD_FAILURE() << text << " answered a query";
+    } catch (const EDatabaseError& failure) {
+      // The driver manager's or the driver's own words reach the host.
+      if (std::string_view(text).rfind("odbc:", 0) == 0) {
+        EXPECT_NE(std::string(failure.what()).find("] "), std::string::npos) << failure.what();
+      }
+    }
     EXPECT_THROW(HostConnection()->Execute("select 1"), EDatabaseError) << text;
     EXPECT_THROW(HostConnection()->Open(), EDatabaseError) << text;
     EXPECT_FALSE(HostConnection()->Connected()) << text;
@@ -316,9 +340,11 @@ class PostgresConnectionTest : public EngineTest {};
 
 TEST_P(PostgresConnectionTest, BackslashesStayPlainCharactersWhateverTheServersDefault) {
   // A session whose default treats a backslash in a string as an escape.
-  ASSERT_EQ(ZIVIConfigureConnection(
-                (Database().ConnectionString() + "%20-cstandard_conforming_strings%3Doff").c_str()),
-            0);
+  const std::string backslashesEscape =
+      GetParam() == pvtest::Engine::PostgreSQL
+          ? Database().ConnectionString() + "%20-cstandard_conforming_strings%3Doff"
+          : Database().ConnectionString() + "pqopt={options=-cstandard_conforming_strings=off};";
+  ASSERT_EQ(ZIVIConfigureConnection(backslashesEscape.c_str()), 0);
   EXPECT_EQ(Database().Scalar("select reset_val from pg_settings where name = 'standard_conforming_strings'"), "off");
   EXPECT_EQ(Database().Scalar("show standard_conforming_strings"), "on");
   // Rows under the type code a\'b and under codes a misread quote would reach.
@@ -336,7 +362,6 @@ TEST_P(PostgresConnectionTest, BackslashesStayPlainCharactersWhateverTheServersD
   EXPECT_EQ(query->FieldByName("ntiTypeID").AsString(), type);
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, PostgresConnectionTest, ::testing::Values(pvtest::Engine::PostgreSQL),
-                         pvtest::EngineParamName);
+PVTEST_SERVER_ENGINES(PostgresConnectionTest);
 
 }  // namespace

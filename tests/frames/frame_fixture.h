@@ -89,7 +89,7 @@ std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info);
 // themselves when the test command started no server (or fail, when the run
 // requires one: TestDatabase::EngineAvailable).
 #define PVTEST_ON_BOTH_ENGINES(Suite)                                                                  \
-  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(BuiltEngines()), \
                            EngineParamName)
 #define PVTEST_ON_SQLITE(Suite) \
   INSTANTIATE_TEST_SUITE_P(SQLite, Suite, ::testing::Values(Engine::SQLite), EngineParamName)

@@ -266,7 +266,7 @@ TEST_P(TreeStateTest, SaveTakesTheLastFrameInThePanel) {
 
 // A database that rejects one insert in the middle of the save.
 void RejectInsertOf(const TestDatabase& db, const std::string& nodeID) {
-  if (db.engine() == Engine::SQLite) {
+  if (!db.OnPostgres()) {
     db.Exec("create trigger reject_one before insert on CV_PVTreeState when new.NodeID = '" + nodeID +
             "' begin select raise(abort, 'rejected'); end");
   } else {
@@ -287,7 +287,7 @@ TEST_P(TreeStateWithTree, FailureInTheMiddleOfASaveKeepsTheEarlierRows) {
   EXPECT_FALSE(Save("12"));
   EXPECT_EQ(SavedRows(Database(), 12), earlier);
   // The connection is still usable afterwards.
-  Database().Exec("drop trigger reject_one" + std::string(Database().engine() == Engine::SQLite ? "" : " on CV_PVTreeState"));
+  Database().Exec("drop trigger reject_one" + std::string(!Database().OnPostgres() ? "" : " on CV_PVTreeState"));
   EXPECT_TRUE(Save("12"));
   EXPECT_EQ(SavedRows(Database(), 12)[0], (SavedRow{"001", 1, 0}));
 }
@@ -349,7 +349,7 @@ TEST_P(TreeStateOnPostgres, TheServerReceivesEachInsertTextExactly) {
 // A database that rejects the delete of a save.  The PostgreSQL trigger also
 // counts every insert in a sequence, which no rollback takes back.
 void RejectDeletes(const TestDatabase& db) {
-  if (db.engine() == Engine::SQLite) {
+  if (!db.OnPostgres()) {
     db.Exec("create trigger reject_delete before delete on CV_PVTreeState begin select raise(abort, 'rejected'); end");
   } else {
     db.Exec("create function reject_delete() returns trigger language plpgsql as $$ begin "
@@ -371,7 +371,7 @@ TEST_P(TreeStateWithTree, ADeleteThatFailsFailsTheSaveBeforeAnyInsert) {
   RejectDeletes(Database());
   EXPECT_FALSE(Save("12"));
   EXPECT_EQ(SavedRows(Database(), 12), earlier);
-  if (Database().engine() == Engine::PostgreSQL) {
+  if (Database().OnPostgres()) {
     EXPECT_EQ(Database().Scalar("select last_value || ' ' || is_called from inserts_tried"), "1 false");
   }
 }
@@ -402,7 +402,7 @@ TEST_P(TreeStateOnSQLite, UnreadableSavedValueFailsTheOpen) {
 PVTEST_ALL_ENGINES(TreeStateTest);
 PVTEST_ALL_ENGINES(TreeStateWithTree);
 PVTEST_SQLITE_ONLY(TreeStateOnSQLite);
-INSTANTIATE_TEST_SUITE_P(PostgresOnly, TreeStateOnPostgres, ::testing::Values(Engine::PostgreSQL), EngineParamName);
+PVTEST_SERVER_ENGINES(TreeStateOnPostgres);
 
 }  // namespace
 }  // namespace pvtest

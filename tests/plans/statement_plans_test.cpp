@@ -21,7 +21,7 @@ constexpr const char* kType = "T_500";
 
 struct PlanCase {
   const char* statement;
-  Engine engine;
+  Dbms dbms;
   std::vector<std::string> mustShow;
   std::vector<std::string> mustNotShow;
 };
@@ -59,22 +59,22 @@ class StatementPlanTest : public EngineTest {
 
 TEST_P(StatementPlanTest, LookupsByNodeTypeUseTheIndexes) {
   const std::vector<PlanCase> cases = {
-      {"menu", Engine::PostgreSQL,
+      {"menu", Dbms::PostgreSQL,
        {"Index Scan using ix_cv_pvfuncasstotype_ntitypeid on cv_pvfuncasstotype a",
         "Index Scan using cv_pvfunclist_pkey on cv_pvfunclist b"},
        {"Seq Scan"}},
-      {"execute", Engine::PostgreSQL,
+      {"execute", Dbms::PostgreSQL,
        {"Index Scan using ix_cv_pvfuncasstotype_ntitypeid on cv_pvfuncasstotype a",
         "Index Scan using cv_pvfunclist_pkey on cv_pvfunclist b"},
        {"Seq Scan"}},
-      {"menu", Engine::SQLite, {"SEARCH b USING INDEX sqlite_autoindex_CV_PVFuncList_1 (fcID=?)"}, {}},
-      {"execute", Engine::SQLite,
+      {"menu", Dbms::SQLite, {"SEARCH b USING INDEX sqlite_autoindex_CV_PVFuncList_1 (fcID=?)"}, {}},
+      {"execute", Dbms::SQLite,
        {"SEARCH a USING INDEX IX_CV_PVFuncAssToType_ntiTypeID (ntiTypeID=?)",
         "SEARCH b USING INDEX sqlite_autoindex_CV_PVFuncList_1 (fcID=?)"},
        {"SCAN"}},
   };
   for (const PlanCase& c : cases) {
-    if (c.engine != GetParam()) continue;
+    if (c.dbms != DbmsOf(GetParam())) continue;
     const std::string plan = Plan(Composed(c.statement));
     SCOPED_TRACE(std::string(c.statement) + " statement:\n" + plan);
     for (const std::string& part : c.mustShow) EXPECT_NE(plan.find(part), std::string::npos) << part;

@@ -24,7 +24,7 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
   }
   void TearDown() override { database_.reset(); }
 
-  bool IsPostgres() const { return GetParam() == Engine::PostgreSQL; }
+  bool IsPostgres() const { return DbmsOf(GetParam()) == Dbms::PostgreSQL; }
   TestDatabase& Database() { return *database_; }
   pavline::IDBConnection& Connection() { return database_->Connection(); }
 
@@ -61,11 +61,15 @@ inline std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info)
 
 }  // namespace pvtest
 
-#define PVTEST_ALL_ENGINES(suite)                                                                     \
-  INSTANTIATE_TEST_SUITE_P(Engines, suite,                                                          \
-                           ::testing::Values(::pvtest::Engine::SQLite, ::pvtest::Engine::PostgreSQL), \
+#define PVTEST_ALL_ENGINES(suite) \
+  INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(::pvtest::BuiltEngines()), ::pvtest::EngineParamName)
+
+// For a case only a PostgreSQL server can express, through every engine that reaches one.
+#define PVTEST_SERVER_ENGINES(suite)                                                               \
+  INSTANTIATE_TEST_SUITE_P(Server, suite, ::testing::ValuesIn(::pvtest::BuiltEnginesOn(::pvtest::Dbms::PostgreSQL)), \
                            ::pvtest::EngineParamName)
 
 // For a case only SQLite can express (its columns hold values of any type).
-#define PVTEST_SQLITE_ONLY(suite) \
-  INSTANTIATE_TEST_SUITE_P(SQLiteOnly, suite, ::testing::Values(::pvtest::Engine::SQLite), ::pvtest::EngineParamName)
+#define PVTEST_SQLITE_ONLY(suite)                                                                       \
+  INSTANTIATE_TEST_SUITE_P(SQLiteOnly, suite, ::testing::ValuesIn(::pvtest::BuiltEnginesOn(::pvtest::Dbms::SQLite)), \
+                           ::pvtest::EngineParamName)

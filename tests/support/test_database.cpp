@@ -37,7 +37,33 @@ std::string WithSearchPath(const std::string& uri, const std::string& schema) {
 
 }  // namespace
 
-const char* EngineName(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+std::vector<Engine> BuiltEngines() {
+  std::vector<Engine> engines{Engine::SQLite};
+  if (PVTEST_HAVE_LIBPQ_ENGINE) engines.push_back(Engine::PostgreSQL);
+  if (PVTEST_HAVE_ODBC_ENGINE) engines.insert(engines.end(), {Engine::SQLiteOdbc, Engine::PostgreSQLOdbc});
+  return engines;
+}
+
+std::vector<Engine> BuiltEnginesOn(Dbms dbms) {
+  std::vector<Engine> engines;
+  for (Engine engine : BuiltEngines())
+    if (DbmsOf(engine) == dbms) engines.push_back(engine);
+  return engines;
+}
+
+const char* EngineName(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite:
+      return "SQLite";
+    case Engine::PostgreSQL:
+      return "PostgreSQL";
+    case Engine::SQLiteOdbc:
+      return "SQLite_ODBC";
+    case Engine::PostgreSQLOdbc:
+      return "PostgreSQL_ODBC";
+  }
+  return "?";
+}
 
 std::optional<std::string> TestDatabase::PostgresUri() {
   const char* uri = std::getenv("PAVLINE_PG_URI");
@@ -45,8 +71,37 @@ std::optional<std::string> TestDatabase::PostgresUri() {
   return std::string(uri);
 }
 
+// The parts of the server tests' URI, postgresql://USER@HOST:PORT/DATABASE.
+struct ServerAddress {
+  std::string user, host, port, database;
+};
+
+ServerAddress ParseServerUri(const std::string& uri) {
+  const std::string scheme = "postgresql://";
+  const std::size_t at = uri.find('@'), colon = uri.find(':', at), slash = uri.find('/', at);
+  if (uri.rfind(scheme, 0) != 0 || at == std::string::npos || colon == std::string::npos || slash == std::string::npos)
+    throw std::runtime_error("PAVLINE_PG_URI is not postgresql://USER@HOST:PORT/DATABASE: " + uri);
+  const std::size_t end = uri.find('?', slash);
+  return {uri.substr(scheme.size(), at - scheme.size()), uri.substr(at + 1, colon - at - 1),
+          uri.substr(colon + 1, slash - colon - 1), uri.substr(slash + 1, end == std::string::npos ? end : end - slash - 1)};
+}
+
+std::string TestDatabase::PostgresOdbcString(const std::string& settings) {
+  const auto uri = PostgresUri();
+  if (!uri) throw std::runtime_error("PAVLINE_PG_URI is not set");
+  const ServerAddress server = ParseServerUri(*uri);
+  std::string text = "odbc:Driver={PostgreSQL Unicode};Server=" + server.host + ";Port=" + server.port +
+                     ";Database=" + server.database + ";Uid=" + server.user + ";";
+  if (!settings.empty()) text += "ConnSettings={" + settings + "};";
+  return text;
+}
+
+std::string TestDatabase::SQLiteOdbcString(const std::string& path) {
+  return "odbc:Driver={SQLite3};Database=" + path + ";";
+}
+
 bool TestDatabase::EngineAvailable(Engine engine) {
-  if (engine != Engine::PostgreSQL || PostgresUri()) return true;
+  if (DbmsOf(engine) != Dbms::PostgreSQL || PostgresUri()) return true;
   const char* required = std::getenv("PAVLINE_REQUIRE_POSTGRES");
   if (required != nullptr && std::string(required) == "1")
     throw std::runtime_error("PAVLINE_REQUIRE_POSTGRES=1 but PAVLINE_PG_URI names no server "
@@ -64,19 +119,22 @@ void RunSchemaFile(pavline::IDBConnection& connection, const std::filesystem::pa
 
 TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
   const std::filesystem::path schemaDir = PAVLINE_SCHEMA_DIR;
-  if (engine == Engine::SQLite) {
+  if (DbmsOf(engine) == Dbms::SQLite) {
     // A folder of its own, never one a crashed run left behind under a reused pid.
     folder_ = os::TemporaryFolder("pavline_test").Release();
-    connectionString_ = "sqlite:" + (folder_ / "host.db").string();
+    const std::string file = (folder_ / "host.db").string();
+    connectionString_ = engine == Engine::SQLite ? "sqlite:" + file : SQLiteOdbcString(file);
     Configure(connectionString_);
     RunSchemaFile(HostConnection(), schemaDir / "sqlite.sql");
   } else {
     const auto uri = PostgresUri();
     if (!uri) throw std::runtime_error("PAVLINE_PG_URI is not set");
     schemaName_ = "pvtest_" + UniqueSuffix();
-    Configure(*uri);
+    serverString_ = engine == Engine::PostgreSQL ? *uri : PostgresOdbcString();
+    Configure(serverString_);
     HostConnection().Execute("create schema " + schemaName_);
-    connectionString_ = WithSearchPath(*uri, schemaName_);
+    connectionString_ = engine == Engine::PostgreSQL ? WithSearchPath(*uri, schemaName_)
+                                                     : PostgresOdbcString("set search_path to " + schemaName_);
     Configure(connectionString_);
     RunSchemaFile(HostConnection(), schemaDir / "postgres.sql");
   }
@@ -84,8 +142,8 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
 
 TestDatabase::~TestDatabase() {
   try {
-    if (engine_ == Engine::PostgreSQL) {
-      Configure(*PostgresUri());
+    if (OnPostgres()) {
+      Configure(serverString_);
       HostConnection().Execute("drop schema " + schemaName_ + " cascade");
     }
   } catch (...) {

@@ -1,0 +1,273 @@
+#include "host/dbconn/odbc_connection.h"
+
+#include <cctype>
+
+#include "host/dbconn/odbc_session.h"
+#include "host/dbconn/sql_script.h"
+
+namespace host {
+namespace {
+
+// psqlODBC's protocol that leaves transactions to the server: the others wrap
+// each statement in a hidden savepoint, so that a failed statement does not
+// fail the unit of work, or in a transaction of its own.
+constexpr std::string_view kPsqlOdbcProtocol = "7.4-0";
+
+bool ContainsLetters(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    bool same = true;
+    for (std::size_t i = 0; same && i < part.size(); ++i)
+      same = std::tolower(static_cast<unsigned char>(text[at + i])) == std::tolower(static_cast<unsigned char>(part[i]));
+    if (same) return true;
+  }
+  return false;
+}
+
+std::string WithAttribute(const std::string& connectionString, std::string_view key, std::string_view value) {
+  std::string text = connectionString;
+  if (!text.empty() && text.back() != ';') text += ';';
+  return text + std::string(key) + "=" + std::string(value);
+}
+
+}  // namespace
+
+TOdbcConnection::TOdbcConnection(std::string connectionString, TOdbcAttributes attributes)
+    : connectionString_(std::move(connectionString)), attributes_(std::move(attributes)) {}
+
+TOdbcConnection::~TOdbcConnection() = default;
+
+std::unique_ptr<TOdbcSession> TOdbcConnection::Connect() const {
+  const std::optional<std::string> protocol = FindOdbcAttribute(attributes_, "Protocol");
+  if (protocol && *protocol != kPsqlOdbcProtocol && ContainsLetters(connectionString_, "PostgreSQL")) {
+    throw pavline::EDatabaseError("ODBC: Protocol=" + *protocol +
+                                  " makes the PostgreSQL driver hide failed statements from the unit of work; "
+                                  "leave Protocol out or give Protocol=7.4-0");
+  }
+  // A string that names the PostgreSQL driver gets its protocol before the
+  // first connect; a DSN is known to lead there only once it is connected.
+  const std::optional<std::string> driver = FindOdbcAttribute(attributes_, "Driver");
+  const bool namesPostgres = driver && ContainsLetters(*driver, "PostgreSQL");
+  std::string effective = connectionString_;
+  if (!protocol && namesPostgres) effective = WithAttribute(connectionString_, "Protocol", kPsqlOdbcProtocol);
+  auto session = std::make_unique<TOdbcSession>(effective);
+  if (!protocol && !namesPostgres && ContainsLetters(session->DriverName(), "psqlodbc")) {
+    session = std::make_unique<TOdbcSession>(WithAttribute(connectionString_, "Protocol", kPsqlOdbcProtocol));
+  }
+
+  if (session->Dbms() == TOdbcDbms::PostgreSQL) {
+    // Text values reach statements quoted by doubling single quotes, which is
+    // sound only while a backslash in a string literal is a plain character.
+    session->Run("SET standard_conforming_strings = on", nullptr);
+    pavline::TDBResult setting;
+    session->Run("show standard_conforming_strings", &setting);
+    if (setting.RowCount() != 1 || setting.ColumnCount() != 1 || setting.Cell(0, 0).text != "on") {
+      throw pavline::EDatabaseError("ODBC: the server keeps standard_conforming_strings off, so quoting would not be sound");
+    }
+  }
+  return session;
+}
+
+bool TOdbcConnection::Connected() const { return session_ && !session_->Dead(); }
+
+void TOdbcConnection::Open() {
+  if (!session_) session_ = Connect();
+}
+
+void TOdbcConnection::DropSession() { session_.reset(); }
+
+void TOdbcConnection::FailLostTransaction() {
+  throw pavline::EDatabaseError("ODBC: the connection was lost, and the database rolled its transaction back");
+}
+
+TOdbcSession& TOdbcConnection::SessionForStatement() {
+  if (transactionLost_) FailLostTransaction();
+  if (session_ && session_->Dead()) {
+    DropSession();
+    if (inTransaction_) {
+      transactionLost_ = true;
+      FailLostTransaction();
+    }
+  }
+  Open();
+  return *session_;
+}
+
+void TOdbcConnection::NoteFailure(const pavline::EDatabaseError& failure) {
+  if (!session_) return;
+  const auto* odbc = dynamic_cast<const EOdbcError*>(&failure);
+  if (!session_->Dead() && !(odbc && odbc->LostConnection())) return;
+  DropSession();
+  if (inTransaction_) transactionLost_ = true;
+}
+
+void TOdbcConnection::BeginTransaction() {
+  if (inTransaction_) throw pavline::EDatabaseError("ODBC: a transaction is open already");
+  SessionForStatement().SetAutocommit(false);
+  inTransaction_ = true;
+}
+
+void TOdbcConnection::EndTransaction(bool commit) {
+  if (!inTransaction_) return;
+  // Whatever happens below, the transaction is over.
+  inTransaction_ = false;
+  savepoints_.clear();
+  const bool lost = transactionLost_ || !session_ || session_->Dead();
+  transactionLost_ = false;
+  if (lost) {
+    DropSession();
+    if (commit) FailLostTransaction();
+    return;  // the database rolled back when the connection went
+  }
+  try {
+    session_->EndTransaction(commit);
+  } catch (const pavline::EDatabaseError& failure) {
+    NoteFailure(failure);
+    transactionLost_ = false;
+    if (session_) session_->SetAutocommit(true);
+    throw;
+  }
+  // A driver may answer a commit on a connection that is already gone with
+  // success, and the work is lost: only a connection still there afterwards
+  // vouches for it.
+  if (commit && session_->Dead()) {
+    DropSession();
+    throw pavline::EDatabaseError("ODBC: the connection was lost at the commit; the transaction is not known to be kept");
+  }
+  session_->SetAutocommit(true);
+}
+
+void TOdbcConnection::RunStatement(std::string_view sql, pavline::TDBResult* out) {
+  switch (ClassifyTransactionControl(sql)) {
+    case TTransactionControl::Begin:
+      if (out) out->Clear();
+      BeginTransaction();
+      return;
+    case TTransactionControl::Commit:
+      if (out) out->Clear();
+      EndTransaction(true);
+      return;
+    case TTransactionControl::Rollback:
+      if (out) out->Clear();
+      EndTransaction(false);
+      return;
+    case TTransactionControl::None:
+      break;
+  }
+  TOdbcSession& session = SessionForStatement();
+  try {
+    session.Run(sql, out);
+  } catch (const pavline::EDatabaseError& failure) {
+    NoteFailure(failure);
+    throw;
+  }
+}
+
+void TOdbcConnection::Query(std::string_view sql, pavline::TDBResult& out) {
+  const std::vector<std::string_view> statements = SplitStatements(sql);
+  if (statements.empty()) throw pavline::EDatabaseError("ODBC: no statement in: " + StatementExcerpt(sql));
+  if (statements.size() > 1) throw pavline::EDatabaseError("ODBC: a query takes one statement: " + StatementExcerpt(sql));
+  out.Clear();
+  RunStatement(statements.front(), &out);
+}
+
+// Drivers differ in running a script in one call (SQLite's runs one statement
+// a call), so a script goes statement by statement, and a failure names its
+// statement.
+void TOdbcConnection::Execute(std::string_view sql) {
+  for (const std::string_view statement : SplitStatements(sql)) RunStatement(statement, nullptr);
+}
+
+// Each statement as its own call, so the database receives every text exactly
+// as written and a failure names its statement.
+void TOdbcConnection::ExecuteEach(std::span<const std::string> statements) {
+  for (const std::string& statement : statements) RunStatement(statement, nullptr);
+}
+
+void TOdbcConnection::Savepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  SessionForStatement();
+  const bool ownsTransaction = !inTransaction_;
+  if (ownsTransaction) BeginTransaction();
+  try {
+    RunStatement("SAVEPOINT " + checked, nullptr);
+  } catch (const pavline::EDatabaseError&) {
+    if (ownsTransaction) {
+      try {
+        EndTransaction(false);
+      } catch (const pavline::EDatabaseError&) {
+        // The savepoint's own failure is the one to report.
+      }
+    }
+    throw;
+  }
+  savepoints_.push_back({checked, ownsTransaction});
+}
+
+bool TOdbcConnection::PopSavepoint(std::string_view name) {
+  for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it) {
+    if (it->name == name) {
+      const bool ownsTransaction = it->ownsTransaction;
+      savepoints_.erase(std::prev(it.base()), savepoints_.end());
+      return ownsTransaction;
+    }
+  }
+  return false;  // taken by the host's own statements: nothing of ours to end
+}
+
+void TOdbcConnection::ReleaseSavepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  RunUnitEnd(checked, {"RELEASE SAVEPOINT " + checked});
+}
+
+void TOdbcConnection::RollbackToSavepoint(std::string_view name) {
+  const std::string checked(CheckedSavepointName(name));
+  RunUnitEnd(checked, {"ROLLBACK TO SAVEPOINT " + checked, "RELEASE SAVEPOINT " + checked});
+}
+
+void TOdbcConnection::RunUnitEnd(const std::string& name, std::initializer_list<std::string> statements) {
+  if (transactionLost_) {
+    // The database undid the unit with the connection; nothing is left to run.
+    if (PopSavepoint(name)) EndTransaction(false);
+    FailLostTransaction();
+  }
+  try {
+    for (const std::string& statement : statements) RunStatement(statement, nullptr);
+  } catch (const pavline::EDatabaseError&) {
+    // A unit that cannot end as asked leaves no transaction of its own open.
+    if (PopSavepoint(name)) {
+      try {
+        EndTransaction(false);
+      } catch (const pavline::EDatabaseError&) {
+        // The first failure is the one to report.
+      }
+    }
+    throw;
+  }
+  if (PopSavepoint(name)) EndTransaction(true);
+}
+
+void TOdbcConnection::LockUntilTransactionEnds(std::int32_t space, std::int32_t key) {
+  TOdbcSession& session = SessionForStatement();
+  if (!inTransaction_) throw pavline::EDatabaseError("ODBC: a lock for a unit of work needs an open transaction");
+  switch (session.Dbms()) {
+    case TOdbcDbms::PostgreSQL: {
+      // A transaction-level advisory lock: released by the server when the
+      // transaction ends, however it ends, the connection's loss included.
+      pavline::TDBResult ignored;
+      RunStatement("select pg_advisory_xact_lock(" + std::to_string(space) + "," + std::to_string(key) + ")", &ignored);
+      return;
+    }
+    case TOdbcDbms::SQLite:
+      // One connection at a time writes an SQLite database, from its
+      // transaction's first write to its end: that write lock serialises
+      // every unit of work already.
+      return;
+    case TOdbcDbms::Other:
+      break;
+  }
+  throw pavline::EDatabaseError("ODBC: no lock for a unit of work is known for the database '" + session.DbmsName() +
+                                "' (known: PostgreSQL, SQLite)");
+}
+
+}  // namespace host
