@@ -1,5 +1,6 @@
 // The OS seam on POSIX systems (Linux): dlopen, /proc, posix_spawn.
 #include <dlfcn.h>
+#include <locale.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include "os/child_process_platform.h"
 #include "os/library.h"
 #include "os/process.h"
+#include "os/utf8_conversions.h"
 
 extern char** environ;
 
@@ -36,6 +38,21 @@ void CloseLibrary(void* library) noexcept {
 }
 
 std::filesystem::path ExecutablePath() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+ThreadUtf8Conversions::ThreadUtf8Conversions() {
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (utf8 == static_cast<locale_t>(nullptr)) return;  // no such locale: conversions stay as they are
+  locale_ = utf8;
+  previous_ = uselocale(utf8);
+}
+
+ThreadUtf8Conversions::~ThreadUtf8Conversions() {
+  if (locale_ == nullptr) return;
+  uselocale(static_cast<locale_t>(previous_));
+  freelocale(static_cast<locale_t>(locale_));
+}
+
+std::filesystem::path SystemPath(const std::filesystem::path& path) { return path; }
 
 int CurrentProcessId() noexcept { return static_cast<int>(getpid()); }
 

@@ -8,6 +8,7 @@
 #include "os/child_process_platform.h"
 #include "os/library.h"
 #include "os/process.h"
+#include "os/utf8_conversions.h"
 
 namespace os {
 namespace {
@@ -95,6 +96,24 @@ std::filesystem::path ExecutablePath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+ThreadUtf8Conversions::ThreadUtf8Conversions() = default;
+ThreadUtf8Conversions::~ThreadUtf8Conversions() = default;
+
+std::filesystem::path SystemPath(const std::filesystem::path& path) {
+  // Wine's kernel32 answers the Unix name of a Windows path; Windows has no
+  // such function and no other system underneath.
+  using TUnixName = char*(__cdecl*)(const wchar_t*);
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const auto unixName = reinterpret_cast<TUnixName>(
+      reinterpret_cast<void*>(kernel != nullptr ? GetProcAddress(kernel, "wine_get_unix_file_name") : nullptr));
+  if (unixName == nullptr) return path;
+  char* name = unixName(std::filesystem::absolute(path).wstring().c_str());
+  if (name == nullptr) return path;
+  std::filesystem::path unixPath(reinterpret_cast<const char8_t*>(name));
+  HeapFree(GetProcessHeap(), 0, name);
+  return unixPath;
 }
 
 int CurrentProcessId() noexcept { return static_cast<int>(GetCurrentProcessId()); }

@@ -2,7 +2,9 @@
 // file database, and the same inserts run directly through SQLite's C API in one
 // transaction for comparison.  With a PostgreSQL server (PAVLINE_PG_URI, as
 // scripts/with-postgres.sh exports it) the save runs there too, beside its
-// floor: the same rows as one multi-row insert.  The open runs beside two
+// floor: the same rows as one multi-row insert; and the open with its saved
+// state and the save run on that server through libpq and through ODBC
+// (psqlODBC), side by side.  The open runs beside two
 // floors that read the same saved rows and build the same tree of bare nodes:
 // a plain one (BM_OpenFloor) and one written for speed (BM_OpenTunedFloor).
 // The open reports what the opened tree holds per node and the resident peak
@@ -115,6 +117,7 @@ void SaveTreeState(benchmark::State& state, pvtest::Engine engine) {
 
 void BM_SaveTreeState(benchmark::State& state) { SaveTreeState(state, pvtest::Engine::SQLite); }
 void BM_SaveTreeStatePostgres(benchmark::State& state) { SaveTreeState(state, pvtest::Engine::PostgreSQL); }
+void BM_SaveTreeStateOdbcPostgres(benchmark::State& state) { SaveTreeState(state, pvtest::Engine::PostgreSQLOdbc); }
 
 // The insert texts of a save of the world's tree.
 std::vector<std::string> InsertTexts(TreeStateWorld& world) {
@@ -175,9 +178,9 @@ void TimeAfterEachReset(benchmark::State& state, Reset reset, Run run) {
   state.SetComplexityN(state.range(0));
 }
 
-void BM_OpenWithSavedState(benchmark::State& state) {
+void OpenWithSavedState(benchmark::State& state, pvtest::Engine engine) {
   const pvbench::TMemoryFigures start = pvbench::MemoryNow();
-  TreeStateWorld world(static_cast<int>(state.range(0)));
+  TreeStateWorld world(static_cast<int>(state.range(0)), engine);
   world.Prepare(true);
   // What the tree opened with its saved state holds (the process's growth
   // from before the world was made: the figure is the tree's own in a process
@@ -194,6 +197,12 @@ void BM_OpenWithSavedState(benchmark::State& state) {
       [&] {
         if (!world.Open()) state.SkipWithError("open failed");
       });
+}
+
+void BM_OpenWithSavedState(benchmark::State& state) { OpenWithSavedState(state, pvtest::Engine::SQLite); }
+void BM_OpenWithSavedStatePostgres(benchmark::State& state) { OpenWithSavedState(state, pvtest::Engine::PostgreSQL); }
+void BM_OpenWithSavedStateOdbcPostgres(benchmark::State& state) {
+  OpenWithSavedState(state, pvtest::Engine::PostgreSQLOdbc);
 }
 
 void BM_RestoreTreeState(benchmark::State& state) {
@@ -506,7 +515,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The server's benchmarks exist only when a server was started for the run.
   if (pvtest::TestDatabase::PostgresUri()) {
+    const std::vector<pvtest::Engine> engines = pvtest::BuiltEngines();
+    const bool withOdbc = std::find(engines.begin(), engines.end(), pvtest::Engine::PostgreSQLOdbc) != engines.end();
+    benchmark::RegisterBenchmark("BM_OpenWithSavedStatePostgres", BM_OpenWithSavedStatePostgres)->TREE_SIZES;
+    if (withOdbc)
+      benchmark::RegisterBenchmark("BM_OpenWithSavedStateOdbcPostgres", BM_OpenWithSavedStateOdbcPostgres)->TREE_SIZES;
     benchmark::RegisterBenchmark("BM_SaveTreeStatePostgres", BM_SaveTreeStatePostgres)->TREE_SIZES;
+    if (withOdbc) benchmark::RegisterBenchmark("BM_SaveTreeStateOdbcPostgres", BM_SaveTreeStateOdbcPostgres)->TREE_SIZES;
     benchmark::RegisterBenchmark("BM_MultiRowInsertPostgres", BM_MultiRowInsertPostgres)->TREE_SIZES;
     benchmark::RegisterBenchmark("BM_OneScriptInsertsPostgres", BM_OneScriptInsertsPostgres)->TREE_SIZES;
   }

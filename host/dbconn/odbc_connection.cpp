@@ -226,8 +226,9 @@ void TOdbcConnection::RollbackToSavepoint(std::string_view name) {
 }
 
 void TOdbcConnection::RunUnitEnd(const std::string& name, std::initializer_list<std::string> statements) {
-  if (transactionLost_) {
-    // The database undid the unit with the connection; nothing is left to run.
+  // The database undid the unit with the connection; nothing is left to run,
+  // and a new connection would hold no savepoint to end.
+  if (transactionLost_ || !session_) {
     if (PopSavepoint(name)) EndTransaction(false);
     FailLostTransaction();
   }

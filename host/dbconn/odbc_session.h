@@ -54,7 +54,7 @@ class TOdbcSession {
   };
 
   TOdbcHandle environment_;
-  TOdbcHandle connection_;
+  std::optional<TOdbcHandle> connection_;
   std::optional<TLink> link_;
   std::optional<TOdbcHandle> statement_;
   TOdbcDbms dbms_ = TOdbcDbms::Other;

@@ -34,7 +34,9 @@ class ConnectionLossTest : public EngineTest {
     EXPECT_EQ(host.Save(formID), 0);
     std::vector<std::string> earlier = SavedRows();
     EXPECT_EQ(earlier.size(), 15u);
-    if (!earlier.empty()) EXPECT_EQ(earlier.front(), "001:1:1");
+    if (!earlier.empty()) {
+      EXPECT_EQ(earlier.front(), "001:1:1");
+    }
     return earlier;
   }
 

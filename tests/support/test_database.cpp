@@ -97,7 +97,8 @@ std::string TestDatabase::PostgresOdbcString(const std::string& settings) {
 }
 
 std::string TestDatabase::SQLiteOdbcString(const std::string& path) {
-  return "odbc:Driver={SQLite3};Database=" + path + ";";
+  // The driver opens the file itself: under Wine it is a Linux library.
+  return "odbc:Driver={SQLite3};Database=" + os::SystemPath(path).string() + ";";
 }
 
 bool TestDatabase::EngineAvailable(Engine engine) {
