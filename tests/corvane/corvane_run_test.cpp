@@ -14,6 +14,7 @@
 #include "abi/zivivodovu.h"
 #include "os/child_process.h"
 #include "os/temporary_folder.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -146,6 +147,75 @@ TEST_F(CorvaneRun, DemoTourShowsTheThreeTreeKindsEndToEnd) {
   EXPECT_EQ(rows.Cell(2, 0).integer, 13);
 }
 
+// The tour on every engine the connection library has, each time on a database
+// that holds nothing yet: a new SQLite file, or a new schema on the test server.
+class CorvaneDemoOnEngine : public ::testing::TestWithParam<pvtest::Engine> {
+ protected:
+  void SetUp() override {
+    if (!pvtest::TestDatabase::EngineAvailable(GetParam())) GTEST_SKIP() << "no server for this run";
+  }
+  void TearDown() override {
+    if (schema_.empty()) return;
+    if (ZIVIConfigureConnection(ServerString().c_str()) == 0) {
+      try {
+        HostConnection().Execute("drop schema " + schema_ + " cascade");
+      } catch (const pavline::EDatabaseError&) {
+        // The cluster goes with the test run.
+      }
+    }
+    ZIVIReleaseConnection();
+  }
+
+  // The connection string of an empty database on the engine.
+  std::string EmptyDatabase() {
+    const std::string file = (folder_.path() / "tour.db").string();
+    switch (GetParam()) {
+      case pvtest::Engine::SQLite:
+        return "sqlite:" + file;
+      case pvtest::Engine::SQLiteOdbc:
+        return pvtest::TestDatabase::SQLiteOdbcString(file);
+      case pvtest::Engine::PostgreSQL:
+      case pvtest::Engine::PostgreSQLOdbc:
+        break;
+    }
+    schema_ = "corvane_tour_" + std::to_string(std::hash<std::string>{}(folder_.path().string()) % 1000000007);
+    EXPECT_EQ(ZIVIConfigureConnection(ServerString().c_str()), 0);
+    HostConnection().Execute("create schema " + schema_);
+    ZIVIReleaseConnection();
+    if (GetParam() == pvtest::Engine::PostgreSQL)
+      return *pvtest::TestDatabase::PostgresUri() + "?options=-csearch_path%3D" + schema_;
+    return pvtest::TestDatabase::PostgresOdbcString("set search_path to " + schema_);
+  }
+
+  os::TemporaryFolder folder_{"corvane_engine_test"};
+
+ private:
+  std::string ServerString() const {
+    return GetParam() == pvtest::Engine::PostgreSQL ? *pvtest::TestDatabase::PostgresUri()
+                                                    : pvtest::TestDatabase::PostgresOdbcString();
+  }
+  static pavline::IDBConnection& HostConnection() {
+    return *static_cast<pavline::IDBConnection*>(GetBaseDBConnection());
+  }
+  std::string schema_;
+};
+
+TEST_P(CorvaneDemoOnEngine, RunsTheWholeTourOnOneDatabase) {
+  const std::string database = EmptyDatabase();
+  const ProcessRun run = RunCorvane({"--db", database, "demo"}, folder_.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(ContainsInOrder(run.output, {
+      "SavePavline(panel pnlQuery, form \"11\") = 0",
+      "利润表  (image 4, DEMO_QUERY) (*)",
+      "picked 3: 科目余额表",
+      "ClearPavlineTreeNode(panel pnlAudit) = 1",
+      "shared heap: 0 blocks, 0 bytes live",
+      "demo finished: every step went as expected",
+  }));
+}
+
+PVTEST_ALL_ENGINES(CorvaneDemoOnEngine);
+
 TEST_F(CorvaneRun, DemoWithoutFolderRemovesItsTemporaryDatabase) {
   const ProcessRun run = RunCorvane({"demo"}, folder_.path());
   ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -222,6 +292,9 @@ TEST_F(CorvaneRun, RefusesWhatItCannotStartWith) {
       {"--db sqlite:x.db demo folder", 2, "demo takes a folder or --db, not both"},
       {"--library /nonexistent/libPavline.so -", 1, "corvane: cannot load /nonexistent/libPavline.so"},
       {"--db mysql://nowhere -", 1, "corvane: cannot use the connection string \"mysql://nowhere\""},
+      // Another engine's scheme is refused, never taken for the name of a new SQLite file.
+      {"--db mysql:host=x demo", 1, "odbc: and an ODBC connection string"},
+      {"--db odbc:Driver={PostgreSQL demo", 1, "corvane: cannot use the connection string"},
       {"missing.script", 1, "corvane: cannot read missing.script"},
   };
   for (const auto& c : cases) {
