@@ -38,21 +38,20 @@ TOdbcConnection::TOdbcConnection(std::string connectionString, TOdbcAttributes a
 TOdbcConnection::~TOdbcConnection() = default;
 
 std::unique_ptr<TOdbcSession> TOdbcConnection::Connect() const {
-  const std::optional<std::string> protocol = FindOdbcAttribute(attributes_, "Protocol");
-  if (protocol && *protocol != kPsqlOdbcProtocol && ContainsLetters(connectionString_, "PostgreSQL")) {
-    throw pavline::EDatabaseError("ODBC: Protocol=" + *protocol +
-                                  " makes the PostgreSQL driver hide failed statements from the unit of work; "
-                                  "leave Protocol out or give Protocol=7.4-0");
-  }
   // A string that names the PostgreSQL driver gets its protocol before the
   // first connect; a DSN is known to lead there only once it is connected.
+  const std::optional<std::string> protocol = FindOdbcAttribute(attributes_, "Protocol");
   const std::optional<std::string> driver = FindOdbcAttribute(attributes_, "Driver");
   const bool namesPostgres = driver && ContainsLetters(*driver, "PostgreSQL");
-  std::string effective = connectionString_;
-  if (!protocol && namesPostgres) effective = WithAttribute(connectionString_, "Protocol", kPsqlOdbcProtocol);
-  auto session = std::make_unique<TOdbcSession>(effective);
-  if (!protocol && !namesPostgres && ContainsLetters(session->DriverName(), "psqlodbc")) {
-    session = std::make_unique<TOdbcSession>(WithAttribute(connectionString_, "Protocol", kPsqlOdbcProtocol));
+  const std::string withProtocol = WithAttribute(connectionString_, "Protocol", kPsqlOdbcProtocol);
+  auto session = std::make_unique<TOdbcSession>(!protocol && namesPostgres ? withProtocol : connectionString_);
+  if (ContainsLetters(session->DriverName(), "psqlodbc")) {
+    if (protocol && *protocol != kPsqlOdbcProtocol) {
+      throw pavline::EDatabaseError("ODBC: Protocol=" + *protocol +
+                                    " makes the PostgreSQL driver hide failed statements from the unit of work; "
+                                    "leave Protocol out or give Protocol=7.4-0");
+    }
+    if (!protocol && !namesPostgres) session = std::make_unique<TOdbcSession>(withProtocol);
   }
 
   if (session->Dbms() == TOdbcDbms::PostgreSQL) {

@@ -362,6 +362,45 @@ TEST_P(PostgresConnectionTest, BackslashesStayPlainCharactersWhateverTheServersD
   EXPECT_EQ(query->FieldByName("ntiTypeID").AsString(), type);
 }
 
+// A failed statement fails the unit of work it is in: the server refuses the
+// unit's next statement until the unit is rolled back, and nothing of the
+// unit stays.  (A driver that wraps each statement in a savepoint of its own
+// would let the next statement pass.)
+TEST_P(PostgresConnectionTest, AFailedStatementFailsItsUnitOfWork) {
+  Connection().Savepoint("pv_save");
+  Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'before')");
+  EXPECT_THROW(Connection().Execute("insert into NoSuchTable values (1)"), EDatabaseError);
+  try {
+    Connection().Execute("insert into CV_PVTreeState (frmID, NodeID) values (1, 'after')");
+    ADD_FAILURE() << "a statement after a failed one ran inside the same unit";
+  } catch (const EDatabaseError& failure) {
+    EXPECT_NE(std::string(failure.what()).find("current transaction is aborted"), std::string::npos) << failure.what();
+  }
+  Connection().RollbackToSavepoint("pv_save");
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
+}
+
 PVTEST_SERVER_ENGINES(PostgresConnectionTest);
+
+// The PostgreSQL driver's protocols that hide failed statements are refused.
+TEST(OdbcPostgresConnection, RefusesAProtocolThatHidesFailedStatements) {
+  if (!PAVLINE_HAVE_ODBC_BACKEND || !pvtest::TestDatabase::EngineAvailable(pvtest::Engine::PostgreSQLOdbc))
+    GTEST_SKIP() << "no ODBC backend or no server";
+  for (const char* protocol : {"7.4-1", "7.4-2"}) {
+    ASSERT_EQ(ZIVIConfigureConnection((pvtest::TestDatabase::PostgresOdbcString() + "Protocol=" + protocol).c_str()), 0);
+    TDBResult result;
+    try {
+      HostConnection()->Query("select 1", result);
+      ADD_FAILURE() << protocol << " was taken";
+    } catch (const EDatabaseError& failure) {
+      EXPECT_NE(std::string(failure.what()).find("Protocol=" + std::string(protocol)), std::string::npos) << failure.what();
+    }
+  }
+  ASSERT_EQ(ZIVIConfigureConnection((pvtest::TestDatabase::PostgresOdbcString() + "Protocol=7.4-0").c_str()), 0);
+  TDBResult result;
+  HostConnection()->Query("select 1 as one", result);
+  EXPECT_EQ(result.Cell(0, 0).integer, 1);
+  ZIVIReleaseConnection();
+}
 
 }  // namespace
