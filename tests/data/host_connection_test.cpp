@@ -2,7 +2,9 @@
 // interface, on a real SQLite file and a real PostgreSQL server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "data/sqltext.h"
 #include "gui/component.h"
 #include "kit/quoted_str.h"
+#include "os/temporary_folder.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -402,5 +405,46 @@ TEST(OdbcPostgresConnection, RefusesAProtocolThatHidesFailedStatements) {
   EXPECT_EQ(result.Cell(0, 0).integer, 1);
   ZIVIReleaseConnection();
 }
+
+#ifndef _WIN32
+// A data source name, registered in the user's file of the driver manager
+// (unixODBC reads it from $ODBCINI), reaches the server as a DSN-less string
+// does, and gets the driver's protocol that keeps failures in the unit too.
+// (Under Wine the driver manager reads the Linux environment, which a Windows
+// program does not set.)
+TEST(OdbcPostgresConnection, ADataSourceNameReachesTheServerWithFailuresInTheUnit) {
+  if (!PAVLINE_HAVE_ODBC_BACKEND || !pvtest::TestDatabase::EngineAvailable(pvtest::Engine::PostgreSQLOdbc))
+    GTEST_SKIP() << "no ODBC backend or no server";
+  const os::TemporaryFolder folder("pavline_dsn");
+  const std::string uri = *pvtest::TestDatabase::PostgresUri();  // postgresql://USER@HOST:PORT/DATABASE
+  const std::size_t at = uri.find('@'), colon = uri.find(':', at), slash = uri.find('/', at);
+  {
+    std::ofstream ini(folder.path() / "odbc.ini");
+    ini << "[pavline_test_dsn]\nDriver=PostgreSQL Unicode\nServername=" << uri.substr(at + 1, colon - at - 1)
+        << "\nPort=" << uri.substr(colon + 1, slash - colon - 1) << "\nDatabase=" << uri.substr(slash + 1)
+        << "\nUsername=" << uri.substr(13, at - 13) << "\n";
+  }
+  const char* earlier = std::getenv("ODBCINI");
+  const std::string kept = earlier ? earlier : "";
+  setenv("ODBCINI", (folder.path() / "odbc.ini").c_str(), 1);
+  ASSERT_EQ(ZIVIConfigureConnection("odbc:DSN=pavline_test_dsn"), 0);
+  IDBConnection& connection = *HostConnection();
+  TDBResult result;
+  connection.Query("select current_database() as name", result);
+  EXPECT_EQ(result.Cell(0, 0).text, uri.substr(slash + 1));
+  connection.Savepoint("pv_save");
+  EXPECT_THROW(connection.Execute("select * from NoSuchTable"), EDatabaseError);
+  EXPECT_THROW(connection.Query("select 1", result), EDatabaseError);  // the unit failed with it
+  connection.RollbackToSavepoint("pv_save");
+  connection.Query("select 2 as two", result);
+  EXPECT_EQ(result.Cell(0, 0).integer, 2);
+  ZIVIReleaseConnection();
+  if (earlier) {
+    setenv("ODBCINI", kept.c_str(), 1);
+  } else {
+    unsetenv("ODBCINI");
+  }
+}
+#endif
 
 }  // namespace
