@@ -110,7 +110,7 @@ void TOdbcConnection::EndTransaction(bool commit) {
   if (!inTransaction_) return;
   // Whatever happens below, the transaction is over.
   inTransaction_ = false;
-  savepoints_.clear();
+  savepoints_.Clear();
   const bool lost = transactionLost_ || !session_ || session_->Dead();
   transactionLost_ = false;
   if (lost) {
@@ -200,18 +200,7 @@ void TOdbcConnection::Savepoint(std::string_view name) {
     }
     throw;
   }
-  savepoints_.push_back({checked, ownsTransaction});
-}
-
-bool TOdbcConnection::PopSavepoint(std::string_view name) {
-  for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it) {
-    if (it->name == name) {
-      const bool ownsTransaction = it->ownsTransaction;
-      savepoints_.erase(std::prev(it.base()), savepoints_.end());
-      return ownsTransaction;
-    }
-  }
-  return false;  // taken by the host's own statements: nothing of ours to end
+  savepoints_.Push(checked, ownsTransaction);
 }
 
 void TOdbcConnection::ReleaseSavepoint(std::string_view name) {
@@ -228,14 +217,14 @@ void TOdbcConnection::RunUnitEnd(const std::string& name, std::initializer_list<
   // The database undid the unit with the connection; nothing is left to run,
   // and a new connection would hold no savepoint to end.
   if (transactionLost_ || !session_) {
-    if (PopSavepoint(name)) EndTransaction(false);
+    if (savepoints_.Pop(name)) EndTransaction(false);
     FailLostTransaction();
   }
   try {
     for (const std::string& statement : statements) RunStatement(statement, nullptr);
   } catch (const pavline::EDatabaseError&) {
     // A unit that cannot end as asked leaves no transaction of its own open.
-    if (PopSavepoint(name)) {
+    if (savepoints_.Pop(name)) {
       try {
         EndTransaction(false);
       } catch (const pavline::EDatabaseError&) {
@@ -244,7 +233,7 @@ void TOdbcConnection::RunUnitEnd(const std::string& name, std::initializer_list<
     }
     throw;
   }
-  if (PopSavepoint(name)) EndTransaction(true);
+  if (savepoints_.Pop(name)) EndTransaction(true);
 }
 
 void TOdbcConnection::LockUntilTransactionEnds(std::int32_t space, std::int32_t key) {

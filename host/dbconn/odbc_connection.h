@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/dbconn/host_connection.h"
+#include "host/dbconn/savepoint_stack.h"
 #include "host/dbconn/odbc_connection_string.h"
 
 namespace host {
@@ -31,13 +32,6 @@ class TOdbcConnection final : public THostConnection {
   void LockUntilTransactionEnds(std::int32_t space, std::int32_t key) override;
 
  private:
-  // A savepoint taken outside a transaction runs in a transaction of its own,
-  // begun with it and committed when it is released.
-  struct TSavepoint {
-    std::string name;
-    bool ownsTransaction;
-  };
-
   std::unique_ptr<TOdbcSession> Connect() const;
   // The session a statement runs on: the open one, or a new one when there is
   // none and no transaction was lost with an earlier one.
@@ -53,9 +47,6 @@ class TOdbcConnection final : public THostConnection {
   // that is still there afterwards.
   void EndTransaction(bool commit);
   [[noreturn]] void FailLostTransaction();
-  // Forgets the savepoints down to and including the latest one named `name`;
-  // answers whether that one owns its transaction.
-  bool PopSavepoint(std::string_view name);
   // Runs the statements that end the savepoint `name`, then ends the
   // transaction it owns: committed after them, rolled back when one fails.
   void RunUnitEnd(const std::string& name, std::initializer_list<std::string> statements);
@@ -67,7 +58,7 @@ class TOdbcConnection final : public THostConnection {
   // The connection went while a transaction was open: every statement fails
   // until the transaction's owner ends it.
   bool transactionLost_ = false;
-  std::vector<TSavepoint> savepoints_;
+  TSavepointStack savepoints_;
 };
 
 }  // namespace host

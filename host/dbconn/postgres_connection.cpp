@@ -106,7 +106,7 @@ void TPostgresConnection::Open() {
 
 void TPostgresConnection::DropLostConnection() {
   conn_.reset();
-  savepoints_.clear();
+  savepoints_.Clear();
 }
 
 void TPostgresConnection::EnsureOpen() {
@@ -233,31 +233,20 @@ void TPostgresConnection::Savepoint(std::string_view name) {
     if (ownsTransaction) PQclear(PQexec(conn_.get(), "ROLLBACK"));
     throw;
   }
-  savepoints_.push_back({checked, ownsTransaction});
-}
-
-bool TPostgresConnection::PopSavepoint(std::string_view name) {
-  for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it) {
-    if (it->name == name) {
-      const bool ownsTransaction = it->ownsTransaction;
-      savepoints_.erase(std::prev(it.base()), savepoints_.end());
-      return ownsTransaction;
-    }
-  }
-  return false;  // taken by the host's own statements: nothing of ours to end
+  savepoints_.Push(checked, ownsTransaction);
 }
 
 void TPostgresConnection::ReleaseSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
   RunInTransaction("RELEASE SAVEPOINT " + checked);
-  if (PopSavepoint(checked)) RunInTransaction("COMMIT");
+  if (savepoints_.Pop(checked)) RunInTransaction("COMMIT");
 }
 
 void TPostgresConnection::RollbackToSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
   RunInTransaction("ROLLBACK TO SAVEPOINT " + checked);
   RunInTransaction("RELEASE SAVEPOINT " + checked);
-  if (PopSavepoint(checked)) RunInTransaction("COMMIT");
+  if (savepoints_.Pop(checked)) RunInTransaction("COMMIT");
 }
 
 void TPostgresConnection::LockUntilTransactionEnds(std::int32_t space, std::int32_t key) {

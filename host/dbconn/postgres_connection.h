@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/dbconn/host_connection.h"
+#include "host/dbconn/savepoint_stack.h"
 
 struct pg_conn;
 struct pg_result;
@@ -38,13 +39,6 @@ class TPostgresConnection final : public THostConnection {
   };
   using TResult = std::unique_ptr<pg_result, TResultClearer>;
 
-  // A savepoint taken outside a transaction block runs in a transaction of its
-  // own, begun with it and committed when it is released.
-  struct TSavepoint {
-    std::string name;
-    bool ownsTransaction;
-  };
-
   // Opens the connection, or opens it anew when the server connection was lost.
   void EnsureOpen();
   // Forgets a connection the server has ended, with its transaction and savepoints.
@@ -55,13 +49,10 @@ class TPostgresConnection final : public THostConnection {
   // server has ended it fails, without opening a new connection, since the
   // transaction went with the old one.
   void RunInTransaction(const std::string& sql);
-  // Forgets the savepoints down to and including the latest one named `name`;
-  // answers whether that one owns its transaction.
-  bool PopSavepoint(std::string_view name);
 
   std::string uri_;
   std::unique_ptr<pg_conn, TConnectionCloser> conn_;
-  std::vector<TSavepoint> savepoints_;
+  TSavepointStack savepoints_;
 };
 
 }  // namespace host
