@@ -1,5 +1,6 @@
 #include "host/dbconn/odbc_connection.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "host/dbconn/odbc_session.h"
@@ -12,6 +13,10 @@ namespace {
 // each statement in a hidden savepoint, so that a failed statement does not
 // fail the unit of work, or in a transaction of its own.
 constexpr std::string_view kPsqlOdbcProtocol = "7.4-0";
+
+// Statements a batch holds at most, and the savepoint around each batch.
+constexpr std::size_t kStatementsABatch = 256;
+constexpr std::string_view kBatchSavepoint = "pavline_each_batch";
 
 bool ContainsLetters(std::string_view text, std::string_view part) {
   if (part.size() > text.size()) return false;
@@ -177,10 +182,45 @@ void TOdbcConnection::Execute(std::string_view sql) {
   for (const std::string_view statement : SplitStatements(sql)) RunStatement(statement, nullptr);
 }
 
-// Each statement as its own call, so the database receives every text exactly
-// as written and a failure names its statement.
+// Inside a transaction on PostgreSQL, statements go in batches, each batch one
+// call holding its statements' texts unchanged between a savepoint and its
+// release, so that the server runs them without a round trip for each; a
+// failed batch is rolled back to its savepoint and run again one statement a
+// call, so that the failure names its statement.  Elsewhere (no transaction,
+// whose batch the server would undo as a whole; a driver that runs one
+// statement a call) each statement is a call of its own.
 void TOdbcConnection::ExecuteEach(std::span<const std::string> statements) {
-  for (const std::string& statement : statements) RunStatement(statement, nullptr);
+  if (statements.empty()) return;
+  const bool batched = SessionForStatement().Dbms() == TOdbcDbms::PostgreSQL && inTransaction_;
+  for (std::size_t first = 0; first < statements.size(); first += kStatementsABatch) {
+    const auto batch = statements.subspan(first, std::min(kStatementsABatch, statements.size() - first));
+    if (batched && std::all_of(batch.begin(), batch.end(), [](const std::string& s) { return IsOneCompleteStatement(s); })) {
+      RunBatch(batch);
+    } else {
+      for (const std::string& statement : batch) RunStatement(statement, nullptr);
+    }
+  }
+}
+
+void TOdbcConnection::RunBatch(std::span<const std::string> batch) {
+  // A line break before each semicolon ends a trailing line comment first.
+  std::string script = "SAVEPOINT " + std::string(kBatchSavepoint);
+  for (const std::string& statement : batch) script.append("\n;\n").append(statement);
+  script.append("\n;\nRELEASE SAVEPOINT ").append(kBatchSavepoint);
+  try {
+    RunStatement(script, nullptr);
+  } catch (const pavline::EDatabaseError& failure) {
+    if (!session_ || transactionLost_) {
+      // Nothing of the batch stays, and nothing can be asked again.
+      throw pavline::EDatabaseError(std::string(failure.what()).substr(0, std::string(failure.what()).find("\nstatement: ")) +
+                                    "\nstatement: one of " + std::to_string(batch.size()) + ", from " +
+                                    StatementExcerpt(batch.front()) + "\nto " + StatementExcerpt(batch.back()));
+    }
+    RunStatement("ROLLBACK TO SAVEPOINT " + std::string(kBatchSavepoint), nullptr);
+    RunStatement("RELEASE SAVEPOINT " + std::string(kBatchSavepoint), nullptr);
+    for (const std::string& statement : batch) RunStatement(statement, nullptr);
+    throw;  // the batch failed, though no statement of it did alone
+  }
 }
 
 void TOdbcConnection::Savepoint(std::string_view name) {

@@ -38,6 +38,9 @@ class TOdbcConnection final : public THostConnection {
   TOdbcSession& SessionForStatement();
   // Runs one statement, or hears it as the transaction call it stands for.
   void RunStatement(std::string_view sql, pavline::TDBResult* out);
+  // Runs complete statements as one call inside the open transaction; a
+  // failure names its statement.
+  void RunBatch(std::span<const std::string> batch);
   // After a failed call: a connection the driver knows is gone is dropped,
   // and a transaction open on it is lost.
   void NoteFailure(const pavline::EDatabaseError& failure);

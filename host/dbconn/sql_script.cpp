@@ -23,6 +23,8 @@ class TScanner {
   explicit TScanner(std::string_view text) : text_(text) {}
 
   bool AtEnd() const { return at_ >= text_.size(); }
+  // Whether a quote or a block comment ran to the end of the text unclosed.
+  bool Unterminated() const { return unterminated_; }
   std::size_t Position() const { return at_; }
 
   // Passes over blanks and comments.
@@ -36,6 +38,7 @@ class TScanner {
         at_ = end == std::string_view::npos ? text_.size() : end + 1;
       } else if (text_.substr(at_, 2) == "/*") {
         const std::size_t end = text_.find("*/", at_ + 2);
+        unterminated_ = unterminated_ || end == std::string_view::npos;
         at_ = end == std::string_view::npos ? text_.size() : end + 2;
       } else {
         return;
@@ -54,6 +57,7 @@ class TScanner {
       SkipQuoted(c);
     } else if (c == '[') {
       const std::size_t end = text_.find(']', at_);
+      unterminated_ = unterminated_ || end == std::string_view::npos;
       at_ = end == std::string_view::npos ? text_.size() : end + 1;
     } else if (c == '$' && DollarTagLength() > 0) {
       SkipDollarQuoted();
@@ -80,6 +84,7 @@ class TScanner {
       }
       ++at_;
     }
+    unterminated_ = true;
   }
 
   // The length of the dollar-quote tag at the position ($$ or $name$), or 0.
@@ -95,11 +100,13 @@ class TScanner {
     const std::size_t length = DollarTagLength();
     const std::string_view tag = text_.substr(at_, length);
     const std::size_t end = text_.find(tag, at_ + length);
+    unterminated_ = unterminated_ || end == std::string_view::npos;
     at_ = end == std::string_view::npos ? text_.size() : end + length;
   }
 
   std::string_view text_;
   std::size_t at_ = 0;
+  bool unterminated_ = false;
 };
 
 std::string_view Trimmed(std::string_view text) {
@@ -161,6 +168,13 @@ std::vector<std::string_view> SplitStatements(std::string_view script) {
     if (rest.AtEnd()) statements.pop_back();
   }
   return statements;
+}
+
+bool IsOneCompleteStatement(std::string_view text) {
+  TScanner scanner(text);
+  while (!scanner.Next().empty()) {
+  }
+  return !scanner.Unterminated() && SplitStatements(text).size() == 1;
 }
 
 TTransactionControl ClassifyTransactionControl(std::string_view statement) {

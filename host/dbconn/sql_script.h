@@ -14,6 +14,10 @@ namespace host {
 // trigger (CREATE TRIGGER ... BEGIN ...; END).
 std::vector<std::string_view> SplitStatements(std::string_view script);
 
+// Whether `text` is one statement that closes every quote and comment it
+// opens, so that text joined after it is read as statements of their own.
+bool IsOneCompleteStatement(std::string_view text);
+
 // Statements that begin or end the transaction, which an ODBC driver must hear
 // as calls rather than as text.
 enum class TTransactionControl { None, Begin, Commit, Rollback };

@@ -335,6 +335,52 @@ TEST_P(HostConnectionTest, ALockForAUnitOfWorkLastsToTheEndOfItsTransaction) {
   EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where NodeID = 'locked'"), 1);
 }
 
+// Many statements in one unit, the 400th rejected: the failure names that
+// statement, whichever way the engine sends them, and the rollback keeps
+// nothing of the unit.
+TEST_P(HostConnectionTest, ExecuteEachNamesTheStatementThatFailed) {
+  std::vector<std::string> statements;
+  for (int index = 0; index < 600; ++index)
+    statements.push_back("insert into CV_PVTreeState (frmID, NodeID) values (" +
+                         std::string(index == 399 ? "'not a number'" : "1") + ", 'n" + std::to_string(index) + "')");
+  if (!IsPostgres()) statements[399] = "insert into NoSuchTable (a) values ('n399')";
+  Connection().Savepoint("pv_save");
+  try {
+    Connection().ExecuteEach(statements);
+    ADD_FAILURE() << "the rejected statement passed";
+  } catch (const EDatabaseError& failure) {
+    const std::string message = failure.what();
+    EXPECT_NE(message.find("statement: " + statements[399]), std::string::npos) << message;
+  }
+  Connection().RollbackToSavepoint("pv_save");
+  EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState"), 0);
+}
+
+// A statement that leaves a comment open never swallows the statements after
+// it: it fails by itself (PostgreSQL), or ends there (SQLite), and the next
+// one runs.
+TEST_P(HostConnectionTest, ExecuteEachRunsNoStatementInsideAnotherOnesOpenComment) {
+  const std::vector<std::string> statements = {
+      "insert into CV_PVTreeState (frmID, NodeID) values (1, 'a') /* left open",
+      "insert into CV_PVTreeState (frmID, NodeID) values (1, 'b')",
+  };
+  Connection().Savepoint("pv_save");
+  try {
+    Connection().ExecuteEach(statements);
+    EXPECT_EQ(Database().Count("select count(*) from CV_PVTreeState where NodeID = 'b'"), 1);
+  } catch (const EDatabaseError& failure) {
+    EXPECT_NE(std::string(failure.what()).find("statement: " + statements[0]), std::string::npos) << failure.what();
+  }
+  Connection().RollbackToSavepoint("pv_save");
+  // A line comment at a statement's end ends with it.
+  Connection().Savepoint("pv_save");
+  Connection().ExecuteEach(std::vector<std::string>{
+      "insert into CV_PVTreeState (frmID, NodeID) values (1, 'c') -- the first",
+      "insert into CV_PVTreeState (frmID, NodeID) values (1, 'd')"});
+  Connection().ReleaseSavepoint("pv_save");
+  EXPECT_EQ(Database().Scalar("select count(*) || ':' || min(NodeID) || max(NodeID) from CV_PVTreeState"), "2:cd");
+}
+
 PVTEST_ALL_ENGINES(HostConnectionTest);
 
 // PostgreSQL only: how the server's settings and its end of the connection

@@ -321,29 +321,49 @@ TEST_P(TreeStateTest, FailureInAnyBatchOfALongSaveKeepsTheOldRows) {
   EXPECT_EQ(SavedRows(Database(), 12).size(), 2501u);
 }
 
-// The server sees every insert of a save as its own statement, with exactly
-// the text the library composes, in the walk's order.
+// The server runs every insert of a save as a statement of its own, with
+// exactly the text the library composes, in the walk's order: the query the
+// server was running at each row's insert holds that text whole, as the only
+// statement (an engine that sends each alone) or as one between statements
+// that end at a semicolon (an engine that sends them in batches).
 class TreeStateOnPostgres : public TreeStateWithTree {};
+
+// Whether `statement` stands whole in `query`: as all of it, or between the
+// start or a line break and a line break before the next semicolon.
+bool HoldsStatement(const std::string& query, const std::string& statement) {
+  if (query == statement) return true;
+  for (std::size_t at = query.find(statement); at != std::string::npos; at = query.find(statement, at + 1)) {
+    const std::size_t end = at + statement.size();
+    const bool startsAStatement = at == 0 || query[at - 1] == '\n';
+    const bool endsAStatement = end == query.size() || query.compare(end, 2, "\n;") == 0;
+    if (startsAStatement && endsAStatement) return true;
+  }
+  return false;
+}
 
 TEST_P(TreeStateOnPostgres, TheServerReceivesEachInsertTextExactly) {
   ASSERT_TRUE(Open(110, "12"));
   NodeAt(Tree(), {"C"})->SetExpanded(true);
   NodeAt(Tree(), {"C", "C2"})->SetSelected(true);
-  Database().Exec("create table seen_statements (seq serial primary key, text varchar(500))");
+  Database().Exec("create table seen_statements (seq serial primary key, text text, nodeID varchar(50))");
   Database().Exec("create function note_statement() returns trigger language plpgsql as $$ begin "
-                  "insert into seen_statements (text) values (current_query()); return new; end $$");
+                  "insert into seen_statements (text, nodeID) values (current_query(), new.NodeID); return new; end $$");
   Database().Exec("create trigger note_statement before insert on CV_PVTreeState for each row "
                   "execute function note_statement()");
   ASSERT_TRUE(Save("12"));
 
   pavline::TDBResult seen;
-  Database().Connection().Query("select text from seen_statements order by seq", seen);
+  Database().Connection().Query("select text, nodeID from seen_statements order by seq", seen);
   std::vector<std::string> expected;
   for (const char* key : {"001", "001001", "002001", "002", "001002", "003", "001003", "002003", "003003"})
     expected.push_back(pavline::TreeStateInsertSQL(*pavline::TFormID::Parse("12"), key, std::string(key) == "003", std::string(key) == "002003"));
-  std::vector<std::string> received;
-  for (size_t row = 0; row < seen.RowCount(); ++row) received.emplace_back(seen.Cell(row, 0).text);
-  EXPECT_EQ(received, expected);
+  ASSERT_EQ(seen.RowCount(), expected.size());
+  for (size_t row = 0; row < seen.RowCount(); ++row) {
+    const std::string query(seen.Cell(row, 0).text);
+    EXPECT_TRUE(HoldsStatement(query, expected[row])) << expected[row] << "\nin the query:\n" << query;
+    // The row inserted is the one that text names, in the walk's order.
+    EXPECT_NE(expected[row].find("'" + std::string(seen.Cell(row, 1).text) + "'"), std::string::npos) << expected[row];
+  }
 }
 
 // A database that rejects the delete of a save.  The PostgreSQL trigger also
