@@ -64,8 +64,10 @@ inline std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info)
 #define PVTEST_ALL_ENGINES(suite) \
   INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(::pvtest::BuiltEngines()), ::pvtest::EngineParamName)
 
-// For a case only a PostgreSQL server can express, through every engine that reaches one.
-#define PVTEST_SERVER_ENGINES(suite)                                                               \
+// For a case only a PostgreSQL server can express, through every engine that
+// reaches one; a build with no such engine runs none of them.
+#define PVTEST_SERVER_ENGINES(suite)                                                                          \
+  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                                                       \
   INSTANTIATE_TEST_SUITE_P(Server, suite, ::testing::ValuesIn(::pvtest::BuiltEnginesOn(::pvtest::Dbms::PostgreSQL)), \
                            ::pvtest::EngineParamName)
 
