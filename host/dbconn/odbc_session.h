@@ -42,7 +42,6 @@ class TOdbcSession {
 
  private:
   std::string Info(SQLUSMALLINT what) const;
-  void ReadResult(std::string_view sql, pavline::TDBResult& out);
 
   // Ends the link to the database before the connection handle is freed.
   struct TLink {
