@@ -85,6 +85,23 @@ void CloseLibrary(void* library) noexcept {
   if (library != nullptr) FreeLibrary(static_cast<HMODULE>(library));
 }
 
+bool PinLibraryContaining(const void* address, std::string& error) noexcept {
+  // Pinned, the module stays until the process ends, whatever FreeLibrary calls follow.
+  HMODULE module = nullptr;
+  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         static_cast<LPCWSTR>(address), &module) == 0) {
+    error = SystemMessage(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool LibraryHoldsAddress(const void* address) noexcept {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module) != 0;
+}
+
 std::filesystem::path ExecutablePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
