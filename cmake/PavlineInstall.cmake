@@ -117,6 +117,7 @@ install(FILES
 
 install(FILES
   ${PROJECT_SOURCE_DIR}/os/child_process.h
+  ${PROJECT_SOURCE_DIR}/os/console.h
   ${PROJECT_SOURCE_DIR}/os/library.h
   ${PROJECT_SOURCE_DIR}/os/process.h
   ${PROJECT_SOURCE_DIR}/os/temporary_folder.h

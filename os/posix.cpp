@@ -13,6 +13,7 @@
 #include <string>
 
 #include "os/child_process_platform.h"
+#include "os/console.h"
 #include "os/library.h"
 #include "os/process.h"
 
@@ -192,5 +193,10 @@ int ChildProcess::Platform::Wait() {
   }
   return state_->exitCode;
 }
+
+// A terminal here takes the UTF-8 bytes as they are: nothing to change.
+struct TConsoleText::Platform {};
+TConsoleText::TConsoleText() = default;
+TConsoleText::~TConsoleText() = default;
 
 }  // namespace os
