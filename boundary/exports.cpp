@@ -6,12 +6,14 @@
 #include <string>
 
 #include "hostcall/diagnostics.h"
+#include "hostcall/library_lock.h"
 #include "boundary/host_environment.h"
 #include "abi/export.h"
 #include "abi/records.h"
 #include "gui/application.h"
 #include "gui/component.h"
 #include "gui/control.h"
+#include "gui/widget_set.h"
 #include "data/form_id.h"
 #include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
@@ -63,20 +65,35 @@ TFrameTreeManage* FindOrCreateManager() {
   return manager;
 }
 
-// Every export: the host's objects checked and installed, every failure turned
-// into -1, and its cause reported when the host asked for diagnostics.
+// A windowed widget set's windows belong to one thread; a call from another
+// would touch them behind that thread's back (and wait for the library while
+// that thread holds it), so it changes nothing.
+bool OnTheWindowsThread() {
+  const gui::IWidgetSet* widgets = gui::InstalledWidgetSet();
+  if (widgets == nullptr || widgets->CallingThreadOwnsPresentations()) return true;
+  NoteFailure("called on a thread that does not own the windows of the installed widget set; "
+              "call the library on the thread that created them");
+  return false;
+}
+
+// Every export: one at a time in the process, the host's objects checked and
+// installed, every failure turned into -1, and its cause reported when the
+// host asked for diagnostics.
 template <class Operation>
 std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operation operation) noexcept {
   TDiagnosticScope diagnostics(name);
   std::int32_t result = kFailed;
-  if (HostObjectsAreLive(block)) {
-    InstallHostObjects(block);
-    try {
-      result = operation(block);
-    } catch (...) {
-      NoteCurrentException();
-      result = kFailed;
+  try {
+    if (OnTheWindowsThread()) {
+      const auto libraryLock = LockLibrary();
+      if (HostObjectsAreLive(block)) {
+        InstallHostObjects(block);
+        result = operation(block);
+      }
     }
+  } catch (...) {
+    NoteCurrentException();
+    result = kFailed;
   }
   if (result == kFailed) diagnostics.ReportFailure("answered -1");
   return result;

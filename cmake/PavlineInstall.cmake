@@ -9,8 +9,12 @@
 #   include/pavline/{abi,gui,kit,host/appif,widgetset/qt}/
 #                                             the headers, abi/version.h among them
 #   lib/cmake/Pavline/                        find_package(Pavline CONFIG): Pavline::* targets
-#   lib/pkgconfig/pavline.pc, pavline-host.pc the same for pkg-config users
+#   lib/pkgconfig/pavline.pc, pavline-host.pc the same for pkg-config users (not on Windows)
 #   share/pavline/schema/                     the five tables for SQLite and PostgreSQL
+#
+# On Windows: bin/ with the DLLs and the GCC runtime, lib/ with the import libraries,
+# pvwin32widgets.dll and its header (Pavline::win32widgets), and
+# share/pavline/cmake/mingw-i686.cmake, the toolchain file.
 #
 # Everything goes under one project include folder, so a system include
 # directory gets no folder named gui/ or host/; the targets add it, and the
@@ -23,6 +27,7 @@ set(PAVLINE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/pavline)
 set(PAVLINE_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pavline)
 set(PAVLINE_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(PAVLINE_INSTALL_SCHEMADIR ${CMAKE_INSTALL_DATADIR}/pavline/schema)
+set(PAVLINE_INSTALL_TOOLCHAINDIR ${CMAKE_INSTALL_DATADIR}/pavline/cmake)
 
 # ---- The library's version ---------------------------------------------------------
 if(WIN32)
@@ -52,6 +57,12 @@ if(TARGET pvqtwidgets)
   set(PAVLINE_SDK_HAS_QTWIDGETS ON)
 else()
   set(PAVLINE_SDK_HAS_QTWIDGETS OFF)
+endif()
+if(TARGET pvwin32widgets)
+  list(APPEND pavline_sdk_targets pvwin32widgets:win32widgets)  # native windows on Windows
+  set(PAVLINE_SDK_HAS_WIN32WIDGETS ON)
+else()
+  set(PAVLINE_SDK_HAS_WIN32WIDGETS OFF)
 endif()
 set(pavline_sdk_target_names)
 foreach(pair IN LISTS pavline_sdk_targets)
@@ -106,14 +117,43 @@ install(FILES
 
 install(FILES
   ${PROJECT_SOURCE_DIR}/os/child_process.h
+  ${PROJECT_SOURCE_DIR}/os/console.h
   ${PROJECT_SOURCE_DIR}/os/library.h
   ${PROJECT_SOURCE_DIR}/os/process.h
   ${PROJECT_SOURCE_DIR}/os/temporary_folder.h
   DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/os)
+if(PAVLINE_SDK_HAS_WIN32WIDGETS)
+  install(FILES ${PROJECT_SOURCE_DIR}/widgetset/win32/win32_widget_set.h
+    DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/widgetset/win32)
+endif()
+# Every DLL a Windows host needs beside its executable (the package lists them as
+# Pavline_RUNTIME_DLLS): the library, the process's DLLs, the Win32 widget set and
+# the GCC runtime.  ELF libraries find each other through their RPATH instead.
+set(PAVLINE_SDK_RUNTIME_DLL_NAMES)
+if(WIN32)
+  set(PAVLINE_SDK_FOR_WINDOWS ON)
+else()
+  set(PAVLINE_SDK_FOR_WINDOWS OFF)
+endif()
 if(WIN32)
   # Beside the DLLs: the GCC runtime they import; with the import libraries: the export table.
   install(FILES ${PAVLINE_GCC_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/boundary/Pavline.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The toolchain a host developer cross-builds with, as this build did.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake DESTINATION ${PAVLINE_INSTALL_TOOLCHAINDIR})
+  foreach(target Pavline cvsharemem CVPlatFormAPI ZIVIVodOVU pvwin32widgets)
+    if(TARGET ${target})
+      get_target_property(output_name ${target} OUTPUT_NAME)
+      if(NOT output_name)
+        set(output_name ${target})
+      endif()
+      list(APPEND PAVLINE_SDK_RUNTIME_DLL_NAMES ${output_name}.dll)
+    endif()
+  endforeach()
+  foreach(dll IN LISTS PAVLINE_GCC_RUNTIME_DLLS)
+    get_filename_component(dll_name ${dll} NAME)
+    list(APPEND PAVLINE_SDK_RUNTIME_DLL_NAMES ${dll_name})
+  endforeach()
 endif()
 
 # ---- The host database's tables --------------------------------------------------------
@@ -137,11 +177,12 @@ install(FILES
 # Written when installing, with the prefix the install goes to made absolute, so every path
 # pkg-config gives is plain (no "/../", no "//").  A prefix moved afterwards is found again
 # with pkg-config's --define-prefix.  DESTDIR stages the files without changing what they say.
+# Not for Windows: its flags are ELF ones (-rdynamic, -ldl), and a module's stdcall export
+# needs the link options Pavline::records carries; the CMake package serves Windows.
 if(WIN32)
-  set(PAVLINE_PC_LIBRARY "\${prefix}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:Pavline>")
-else()
-  set(PAVLINE_PC_LIBRARY "\${libdir}/libPavline.so.${PROJECT_VERSION_MAJOR}")
+  return()
 endif()
+set(PAVLINE_PC_LIBRARY "\${libdir}/libPavline.so.${PROJECT_VERSION_MAJOR}")
 set(PAVLINE_PC_PREFIX "@PAVLINE_PC_PREFIX@")  # filled in at install time
 set(pavline_pc_files pavline pavline-host)
 if(PAVLINE_SDK_HAS_QTWIDGETS)

@@ -16,6 +16,9 @@ if(NOT win32_deps_result EQUAL 0)
 endif()
 
 # ---- The leg's own Wine prefix ---------------------------------------------------------------
+if(NOT PAVLINE_WINE)
+  message(FATAL_ERROR "wine is missing: the Windows build runs its tests under Wine (scripts/setup.sh installs it)")
+endif()
 set(PAVLINE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 if(NOT EXISTS ${PAVLINE_WINEPREFIX}/system.reg)
   message(STATUS "Making the Wine prefix ${PAVLINE_WINEPREFIX}")

@@ -73,7 +73,7 @@ struct TFontDescription {
   int Height;  // negative: character height in pixels
   gui::TColor Color;
 };
-inline constexpr TFontDescription kFrameFont{"宋体", gui::GB2312_CHARSET, -12, gui::clWindowText};
+inline constexpr TFontDescription kFrameFont{"宋体", gui::GB2312Charset, -12, gui::clWindowText};
 
 struct TFrameControlDescription {
   int Left = 0;

@@ -5,6 +5,7 @@
 
 #include "hostcall/diagnostics.h"
 #include "hostcall/host_interface.h"
+#include "hostcall/library_lock.h"
 #include "data/sqltext.h"
 #include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
@@ -20,6 +21,7 @@ constexpr const char* kLazyFillCommand = "1";
 }  // namespace
 
 void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
+  const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
   TDiagnosticScope diagnostics("double-click");
   try {
     gui::TTreeNode* node = TvCommon().Selected();
@@ -55,6 +57,7 @@ void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
 
 void TPVBaseFrame::TvCommonExpanding(gui::TObject* /*sender*/, gui::TTreeNode* node, bool& /*allowExpansion*/) {
   // The node opens whatever happens here: allowExpansion is never changed.
+  const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
   TDiagnosticScope diagnostics("lazy expansion");
   try {
     if (node == nullptr) return;

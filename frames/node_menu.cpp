@@ -5,6 +5,7 @@
 
 #include "hostcall/diagnostics.h"
 #include "hostcall/host_interface.h"
+#include "hostcall/library_lock.h"
 #include "data/sqltext.h"
 #include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
@@ -49,6 +50,7 @@ void NoticeDroppedRows(TADOQuery& query, std::string_view typeCode) noexcept {
 
 void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton button, gui::TShiftState /*shift*/,
                                      int x, int y) {
+  const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
   TDiagnosticScope diagnostics("context menu");
   try {
     if (button != gui::mbRight) return;
@@ -120,6 +122,7 @@ gui::TTreeNode* TPVBaseFrame::MenuNode() const {
 }
 
 void TPVBaseFrame::NodeMenuItemClick(gui::TObject* sender) {
+  const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
   TDiagnosticScope diagnostics("menu pick");
   try {
     const auto* item = dynamic_cast<const gui::TTBCustomItem*>(sender);

@@ -77,18 +77,20 @@ struct TRect {
 
 // ---- Colours ---------------------------------------------------------------------
 // 0x00BBGGRR for a fixed colour; the high bit marks a system colour whose low
-// byte is the platform's colour index.
+// byte is the platform's colour index.  The names stay clear of the macros
+// <windows.h> defines (RGB, ANSI_CHARSET, ...), so a Windows host can include
+// these headers before or after it; the values are Windows' own.
 
 using TColor = std::int32_t;
 
-constexpr TColor RGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+constexpr TColor RGBColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   return static_cast<TColor>(red | (green << 8) | (blue << 16));
 }
 constexpr TColor SystemColor(int index) { return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index)); }
 constexpr bool IsSystemColor(TColor color) { return color < 0; }
 
-inline constexpr TColor clBlack = RGB(0, 0, 0);
-inline constexpr TColor clWhite = RGB(255, 255, 255);
+inline constexpr TColor clBlack = RGBColor(0, 0, 0);
+inline constexpr TColor clWhite = RGBColor(255, 255, 255);
 inline constexpr TColor clNone = 0x1FFFFFFF;
 inline constexpr TColor clDefault = 0x20000000;
 
@@ -121,16 +123,16 @@ TColor ColorToRGB(TColor color);
 // ---- Fonts -------------------------------------------------------------------------
 
 using TFontCharset = std::uint8_t;
-inline constexpr TFontCharset ANSI_CHARSET = 0;
-inline constexpr TFontCharset DEFAULT_CHARSET = 1;
-inline constexpr TFontCharset GB2312_CHARSET = 134;
+inline constexpr TFontCharset AnsiCharset = 0;
+inline constexpr TFontCharset DefaultCharset = 1;
+inline constexpr TFontCharset GB2312Charset = 134;
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 
 struct TFont {
   std::string Name = "Tahoma";
-  TFontCharset Charset = DEFAULT_CHARSET;
+  TFontCharset Charset = DefaultCharset;
   int Height = -11;  // negative: character height in pixels, without internal leading
   TColor Color = clWindowText;
   TFontStyles Style;

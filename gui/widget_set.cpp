@@ -27,6 +27,8 @@ TTreeNode* IWidgetSet::TreeNodeAt(const TTreeView&, TPoint) const { return nullp
 int IWidgetSet::TreeRowTop(const TTreeView&, const TTreeNode&) const { return -1; }
 void IWidgetSet::TreeMakeNodeVisible(TTreeView&, const TTreeNode&) {}
 
+bool IWidgetSet::CallingThreadOwnsPresentations() const { return true; }
+
 // ---- The headless widget set -----------------------------------------------------
 
 int THeadlessWidgetSet::TreeRowHeight(const TTreeView&) const { return kTreeRowHeight; }

@@ -106,6 +106,11 @@ class IWidgetSet {
   // Shows `menu` at `screenPoint` and answers the entry the user picked, or
   // null when the menu was dismissed.
   virtual TTBCustomItem* PopupMenu(TTBPopupMenu& menu, TPoint screenPoint) = 0;
+
+  // ---- Threads ----------------------------------------------------------------------
+  // Whether the calling thread may touch what this widget set presents.  A window
+  // system's windows belong to the thread that made them; headless, any thread may.
+  virtual bool CallingThreadOwnsPresentations() const;
 };
 
 class THeadlessWidgetSet : public IWidgetSet {

@@ -4,6 +4,7 @@
 
 #include "abi/cvsharemem.h"
 #include "hostcall/diagnostics.h"
+#include "hostcall/module_pins.h"
 
 namespace pavline {
 
@@ -42,6 +43,9 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
       result = true;
       Notice([&] { return call() + ": the host supplies no such procedure (CVGetAppInterface answered null), so nothing was called"; });
     } else {
+      // What the module adds runs its code until the tree is cleared: it stays loaded.
+      if (std::string pinError; !KeepModuleLoaded(procedure, pinError))
+        Notice([&] { return call() + ": its library cannot be kept loaded (" + pinError + "); a host that frees it first leaves its nodes without their code"; });
       const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
       const std::int32_t answer = CallWithBlock(moduleProc, block);
       result = answer == 1;

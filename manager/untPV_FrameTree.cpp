@@ -20,6 +20,12 @@ std::string FrameName(std::string_view prefix, std::string_view formID) {
   return std::string(prefix) + std::string(formID);
 }
 
+// A control as a notice names it: "panel \"pnlQuery\"", or by address when it has no name.
+std::string ControlText(const gui::TControl* control) {
+  if (control == nullptr) return "no control";
+  return control->Name().empty() ? "the unnamed control " + PointerText(control) : "panel " + Quoted(control->Name());
+}
+
 }  // namespace
 
 TFrameTreeManage::TFrameTreeManage(gui::TComponent* owner) : gui::TComponent(owner) {
@@ -96,6 +102,14 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID
       NoteFailure([&] { return "the application's component " + Quoted(name) + " is no tree frame"; });
       return false;
     }
+    // The form's tree is reused where it stands, as the contract has it; a host
+    // that meant the new panel would otherwise see it stay empty and wonder.
+    if (frame->Parent() != panel)
+      Notice([&] {
+        return "the tree of form " + formID.Text() + " (" + Quoted(name) + ") already stands in " +
+               ControlText(frame->Parent()) + ", so it is opened there again and " + ControlText(panel) +
+               " gets no tree";
+      });
   }
   info.Object = &frame->TvCommon();
   return true;

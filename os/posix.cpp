@@ -1,5 +1,6 @@
 // The OS seam on POSIX systems (Linux): dlopen, /proc, posix_spawn.
 #include <dlfcn.h>
+#include <link.h>
 #include <locale.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +11,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "os/child_process_platform.h"
+#include "os/console.h"
 #include "os/library.h"
 #include "os/process.h"
 #include "os/utf8_conversions.h"
@@ -35,6 +38,34 @@ void* FindLibrarySymbol(void* library, const char* symbol) noexcept {
 
 void CloseLibrary(void* library) noexcept {
   if (library != nullptr) dlclose(library);
+}
+
+bool PinLibraryContaining(const void* address, std::string& error) noexcept {
+  Dl_info info{};
+  link_map* holder = nullptr;
+  if (dladdr1(address, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || holder == nullptr) {
+    error = "no loaded library holds the address";
+    return false;
+  }
+  // The main program is never unloaded.
+  link_map* program = nullptr;
+  if (void* self = dlopen(nullptr, RTLD_NOW)) {
+    dlinfo(self, RTLD_DI_LINKMAP, &program);
+    dlclose(self);
+  }
+  if (holder == program) return true;
+  // Another reference, with RTLD_NODELETE: the library stays however often it is closed.
+  if (dlopen(holder->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr) {
+    const char* reason = dlerror();
+    error = std::string(holder->l_name) + ": " + (reason != nullptr ? reason : "unknown reason");
+    return false;
+  }
+  return true;  // the reference is kept on purpose
+}
+
+bool LibraryHoldsAddress(const void* address) noexcept {
+  Dl_info info{};
+  return dladdr(address, &info) != 0 && info.dli_fname != nullptr;
 }
 
 std::filesystem::path ExecutablePath() { return std::filesystem::read_symlink("/proc/self/exe"); }
@@ -179,5 +210,10 @@ int ChildProcess::Platform::Wait() {
   }
   return state_->exitCode;
 }
+
+// A terminal here takes the UTF-8 bytes as they are: nothing to change.
+struct TConsoleText::Platform {};
+TConsoleText::TConsoleText() = default;
+TConsoleText::~TConsoleText() = default;
 
 }  // namespace os

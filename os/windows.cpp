@@ -4,8 +4,12 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
+#include <streambuf>
 
 #include "os/child_process_platform.h"
+#include "os/console.h"
 #include "os/library.h"
 #include "os/process.h"
 #include "os/utf8_conversions.h"
@@ -84,6 +88,23 @@ void* FindLibrarySymbol(void* library, const char* symbol) noexcept {
 
 void CloseLibrary(void* library) noexcept {
   if (library != nullptr) FreeLibrary(static_cast<HMODULE>(library));
+}
+
+bool PinLibraryContaining(const void* address, std::string& error) noexcept {
+  // Pinned, the module stays until the process ends, whatever FreeLibrary calls follow.
+  HMODULE module = nullptr;
+  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         static_cast<LPCWSTR>(address), &module) == 0) {
+    error = SystemMessage(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool LibraryHoldsAddress(const void* address) noexcept {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module) != 0;
 }
 
 std::filesystem::path ExecutablePath() {
@@ -238,5 +259,95 @@ int ChildProcess::Platform::Wait() {
   }
   return state_->exitCode;
 }
+
+namespace {
+
+// How many of the `length` bytes at `text` end on a whole UTF-8 sequence: a
+// sequence cut off at the end waits for the rest.
+std::size_t WholeSequences(const char* text, std::size_t length) {
+  for (std::size_t back = 1; back <= 3 && back <= length; ++back) {
+    const auto byte = static_cast<unsigned char>(text[length - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return needed > back ? length - back : length;
+  }
+  return length;
+}
+
+// A stream buffer that takes UTF-8 and writes it to a console as UTF-16.
+class TConsoleBuffer final : public std::streambuf {
+ public:
+  explicit TConsoleBuffer(HANDLE console) : console_(console) { setp(buffer_, buffer_ + sizeof buffer_); }
+  ~TConsoleBuffer() override { Write(); }
+  TConsoleBuffer(const TConsoleBuffer&) = delete;
+  TConsoleBuffer& operator=(const TConsoleBuffer&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Write()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return Write() ? 0 : -1; }
+
+ private:
+  // Writes the whole sequences buffered; a cut-off one stays for the next write.
+  bool Write() {
+    const std::size_t buffered = static_cast<std::size_t>(pptr() - pbase());
+    const std::size_t whole = WholeSequences(pbase(), buffered);
+    bool written = true;
+    if (whole > 0) {
+      const int size = static_cast<int>(whole);
+      const int length = MultiByteToWideChar(CP_UTF8, 0, pbase(), size, nullptr, 0);
+      std::wstring wide(static_cast<std::size_t>(length), L'\0');
+      MultiByteToWideChar(CP_UTF8, 0, pbase(), size, wide.data(), length);
+      DWORD done = 0;
+      written = WriteConsoleW(console_, wide.data(), static_cast<DWORD>(wide.size()), &done, nullptr) != 0;
+    }
+    const std::size_t rest = buffered - whole;
+    std::copy(pbase() + whole, pptr(), buffer_);
+    setp(buffer_, buffer_ + sizeof buffer_);
+    pbump(static_cast<int>(rest));
+    return written;
+  }
+
+  HANDLE console_;
+  char buffer_[1024];
+};
+
+// Redirects one standard stream to the console behind `which`, if it is one.
+struct TConsoleStream {
+  TConsoleStream(DWORD which, std::ostream& stream) : stream_(stream) {
+    HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) return;
+    stream_.flush();
+    buffer_ = std::make_unique<TConsoleBuffer>(handle);
+    own_ = stream_.rdbuf(buffer_.get());
+  }
+  ~TConsoleStream() {
+    if (!buffer_) return;
+    stream_.flush();
+    stream_.rdbuf(own_);
+  }
+  TConsoleStream(const TConsoleStream&) = delete;
+  TConsoleStream& operator=(const TConsoleStream&) = delete;
+
+  std::ostream& stream_;
+  std::unique_ptr<TConsoleBuffer> buffer_;
+  std::streambuf* own_ = nullptr;
+};
+
+}  // namespace
+
+struct TConsoleText::Platform {
+  TConsoleStream out{STD_OUTPUT_HANDLE, std::cout};
+  TConsoleStream err{STD_ERROR_HANDLE, std::cerr};
+};
+
+TConsoleText::TConsoleText() : platform_(std::make_unique<Platform>()) {}
+TConsoleText::~TConsoleText() = default;
 
 }  // namespace os

@@ -9,7 +9,7 @@
 -- audit-function pattern matches type codes written as the pattern is.
 
 -- One row per function that an application module offers.
-CREATE TABLE CV_PVFuncList (
+CREATE TABLE IF NOT EXISTS CV_PVFuncList (
   fcID         varchar(64)  NOT NULL PRIMARY KEY,
   fcType       varchar(64)  DEFAULT '',
   fcName       varchar(200) DEFAULT '',
@@ -21,7 +21,7 @@ CREATE TABLE CV_PVFuncList (
 );
 
 -- One context-menu entry of a node type; a caption "-" is a separator.
-CREATE TABLE CV_PVFuncAssToType (
+CREATE TABLE IF NOT EXISTS CV_PVFuncAssToType (
   fcID         varchar(64)  NOT NULL,
   ntiTypeID    varchar(64)  NOT NULL,
   mmCaption    varchar(200) DEFAULT '',
@@ -30,28 +30,28 @@ CREATE TABLE CV_PVFuncAssToType (
   mmImageIndex integer      DEFAULT -1,
   IsExecute    integer      DEFAULT 0     -- -1: run by a double-click
 );
-CREATE INDEX IX_CV_PVFuncAssToType_ntiTypeID ON CV_PVFuncAssToType (ntiTypeID);
-CREATE INDEX IX_CV_PVFuncAssToType_fcID ON CV_PVFuncAssToType (fcID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVFuncAssToType_ntiTypeID ON CV_PVFuncAssToType (ntiTypeID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVFuncAssToType_fcID ON CV_PVFuncAssToType (fcID);
 
 -- The node types.
-CREATE TABLE CV_PVNodeTypeInfo (
+CREATE TABLE IF NOT EXISTS CV_PVNodeTypeInfo (
   ntiTypeID    varchar(64)  NOT NULL PRIMARY KEY,
   ntiTypeName  varchar(200) DEFAULT ''
 );
 
 -- Binds a host form to the function whose module fills the form's tree.
-CREATE TABLE CV_PVUniformIntf (
+CREATE TABLE IF NOT EXISTS CV_PVUniformIntf (
   pvuiAppfcID  varchar(64)  NOT NULL,
   frmID        integer      NOT NULL
 );
-CREATE INDEX IX_CV_PVUniformIntf_frmID ON CV_PVUniformIntf (frmID);
-CREATE INDEX IX_CV_PVUniformIntf_pvuiAppfcID ON CV_PVUniformIntf (pvuiAppfcID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVUniformIntf_frmID ON CV_PVUniformIntf (frmID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVUniformIntf_pvuiAppfcID ON CV_PVUniformIntf (pvuiAppfcID);
 
 -- The saved expanded and selected state of every node of a form's tree.
-CREATE TABLE CV_PVTreeState (
+CREATE TABLE IF NOT EXISTS CV_PVTreeState (
   frmID        integer      NOT NULL,
   NodeID       varchar(255) NOT NULL,
   NodeState    integer      DEFAULT 0,    -- 1: expanded
   NodeActive   integer      DEFAULT 0     -- 1: selected
 );
-CREATE INDEX IX_CV_PVTreeState_frmID ON CV_PVTreeState (frmID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVTreeState_frmID ON CV_PVTreeState (frmID);

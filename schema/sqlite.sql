@@ -6,7 +6,7 @@
 -- so the audit-function pattern also matches lower-case type codes.
 
 -- One row per function that an application module offers.
-CREATE TABLE CV_PVFuncList (
+CREATE TABLE IF NOT EXISTS CV_PVFuncList (
   fcID         TEXT    NOT NULL PRIMARY KEY,
   fcType       TEXT    DEFAULT '',
   fcName       TEXT    DEFAULT '',
@@ -18,7 +18,7 @@ CREATE TABLE CV_PVFuncList (
 );
 
 -- One context-menu entry of a node type; a caption "-" is a separator.
-CREATE TABLE CV_PVFuncAssToType (
+CREATE TABLE IF NOT EXISTS CV_PVFuncAssToType (
   fcID         TEXT    NOT NULL,
   ntiTypeID    TEXT    NOT NULL,
   mmCaption    TEXT    DEFAULT '',
@@ -27,28 +27,28 @@ CREATE TABLE CV_PVFuncAssToType (
   mmImageIndex INTEGER DEFAULT -1,
   IsExecute    INTEGER DEFAULT 0     -- -1: run by a double-click
 );
-CREATE INDEX IX_CV_PVFuncAssToType_ntiTypeID ON CV_PVFuncAssToType (ntiTypeID);
-CREATE INDEX IX_CV_PVFuncAssToType_fcID ON CV_PVFuncAssToType (fcID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVFuncAssToType_ntiTypeID ON CV_PVFuncAssToType (ntiTypeID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVFuncAssToType_fcID ON CV_PVFuncAssToType (fcID);
 
 -- The node types.
-CREATE TABLE CV_PVNodeTypeInfo (
+CREATE TABLE IF NOT EXISTS CV_PVNodeTypeInfo (
   ntiTypeID    TEXT    NOT NULL PRIMARY KEY,
   ntiTypeName  TEXT    DEFAULT ''
 );
 
 -- Binds a host form to the function whose module fills the form's tree.
-CREATE TABLE CV_PVUniformIntf (
+CREATE TABLE IF NOT EXISTS CV_PVUniformIntf (
   pvuiAppfcID  TEXT    NOT NULL,
   frmID        INTEGER NOT NULL
 );
-CREATE INDEX IX_CV_PVUniformIntf_frmID ON CV_PVUniformIntf (frmID);
-CREATE INDEX IX_CV_PVUniformIntf_pvuiAppfcID ON CV_PVUniformIntf (pvuiAppfcID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVUniformIntf_frmID ON CV_PVUniformIntf (frmID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVUniformIntf_pvuiAppfcID ON CV_PVUniformIntf (pvuiAppfcID);
 
 -- The saved expanded and selected state of every node of a form's tree.
-CREATE TABLE CV_PVTreeState (
+CREATE TABLE IF NOT EXISTS CV_PVTreeState (
   frmID        INTEGER NOT NULL,
   NodeID       TEXT    NOT NULL,
   NodeState    INTEGER DEFAULT 0,    -- 1: expanded
   NodeActive   INTEGER DEFAULT 0     -- 1: selected
 );
-CREATE INDEX IX_CV_PVTreeState_frmID ON CV_PVTreeState (frmID);
+CREATE INDEX IF NOT EXISTS IX_CV_PVTreeState_frmID ON CV_PVTreeState (frmID);

@@ -32,6 +32,12 @@ shots="$repo_root/$build_dir/screenshots"
 rm -rf "$shots"
 echo
 echo "==== the same tour in windows (offscreen), a picture after every step ===="
+# Qt wants a private runtime folder; a root shell often has none.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 QT_QPA_PLATFORM=offscreen "$host" --screenshot "$shots" demo >"$build_dir/gui-tour.log"
 tail -n 2 "$build_dir/gui-tour.log"
 echo "demo: pictures of the tour in $shots"

@@ -30,6 +30,8 @@ wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 # No window manager runs on a test display (scripts/with-xvfb.sh): Wine draws the window frames
 # itself and does not wait for a manager whenever a window is hidden (2 s each otherwise).
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+# Window titles, menus and message boxes in a font with Chinese glyphs (Wine's default has none).
+wine regedit /S "$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)/wine-cjk-captions.reg" </dev/null >/dev/null 2>&1 || true
 
 status=0
 "$@" || status=$?

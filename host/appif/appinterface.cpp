@@ -1,9 +1,23 @@
 #include "host/appif/appinterface.h"
 
+#include "abi/cvsharemem.h"
+
 namespace host {
 namespace {
 
 ModuleDirectory* g_installedDirectory = nullptr;
+
+// The library only hears "no such procedure"; the file tried and the loader's
+// reason are known here, so they go to the host's diagnostics as a notice.
+template <class Compose>
+void NoticeUnresolved(const std::string& appID, Compose what) noexcept {
+  if (CVDiagnosticsEnabled() == 0) return;
+  try {
+    CVReportDiagnosticAt(CV_DIAGNOSTIC_NOTICE, ("CVGetAppInterface notice: module \"" + appID + "\": " + what()).c_str());
+  } catch (...) {
+    // A notice that cannot be composed is left out; the lookup answers null as before.
+  }
+}
 
 }  // namespace
 
@@ -26,10 +40,15 @@ void* ModuleDirectory::Resolve(const char* appID, const char* procName) noexcept
   Module& module = found->second;
   try {
     if (!module.library) module.library = std::make_unique<SharedLibrary>(module.path);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // "cannot load PATH: the loader's reason"
+    NoticeUnresolved(found->first, [&] { return std::string(error.what()); });
     return nullptr;  // a module that cannot be loaded answers nothing
   }
-  return module.library->Find(procName);
+  void* procedure = module.library->Find(procName);
+  if (procedure == nullptr)
+    NoticeUnresolved(found->first, [&] { return module.path + " is loaded but exports no \"" + procName + "\""; });
+  return procedure;
 }
 
 void ModuleDirectory::Install(ModuleDirectory* directory) noexcept { g_installedDirectory = directory; }

@@ -21,6 +21,14 @@
 namespace corvane {
 namespace {
 
+// The offscreen platform has no window system to raise a window, grab the
+// keyboard or pass size hints to, and says so at every try; those lines tell
+// nothing about the tour and are left out.  Every other message goes on.
+QtMessageHandler g_qtMessages = nullptr;
+void WithoutOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support "))) return;
+  if (g_qtMessages != nullptr) g_qtMessages(type, context, message);
+}
 
 void Settle() {
   for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
@@ -106,6 +114,7 @@ int RunGui(const Options& options, int argc, char** argv) {
   // Without a screen to show windows on, or when taking pictures, the host
   // quits once its commands are done; otherwise a person closes the window.
   const bool interactive = !options.screenshotFolder && QGuiApplication::platformName() != "offscreen";
+  if (QGuiApplication::platformName() == "offscreen") g_qtMessages = qInstallMessageHandler(&WithoutOffscreenLimits);
   pvqt::TQtWidgetSet widgets;
   gui::TWidgetSetInstallation installation(widgets);
   MainWindow window;

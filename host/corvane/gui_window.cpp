@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include "gui/forms.h"
@@ -89,11 +91,14 @@ MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView("moduleCalls")), 
   });
   tools->addSeparator();
   tools->addWidget(new QLabel(" 层级 "));
-  level_->setRange(0, 9);
+  // Any level the export takes: -1 collapses the whole tree.
+  level_->setObjectName("level");
+  level_->setRange(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
   level_->setValue(1);
   tools->addWidget(level_);
   tools->addAction(Icon(gui::TStockImage::FolderOpen), "展开到层级",
-                   [this] { RunOnActivePanel("expand", std::to_string(level_->value())); });
+                   [this] { RunOnActivePanel("expand", std::to_string(level_->value())); })
+      ->setObjectName("expandToLevel");
   tools->addAction(Icon(gui::TStockImage::Chart), "最大层级", [this] { RunOnActivePanel("level", ""); });
   tools->addSeparator();
   tools->addAction(Icon(gui::TStockImage::Delete), "清除", [this] { RunOnActivePanel("clear", ""); });

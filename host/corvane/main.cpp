@@ -14,6 +14,7 @@
 #endif
 #include "host/corvane/options.h"
 #include "host/corvane/session.h"
+#include "os/console.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int RunScript(const corvane::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The captions are UTF-8: a Windows console gets them as UTF-16, whatever its code page.
+  const os::TConsoleText consoleText;
   corvane::InstallDiagnosticsOutput();
   corvane::Options options;
   try {

@@ -1,5 +1,6 @@
 #include "host/corvane/module_logs.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "modules/demo/demo_module.h"
@@ -17,7 +18,12 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 ModuleLogs::ModuleLogs(std::vector<std::pair<std::string, std::string>> modules) {
-  for (auto& [appID, path] : modules) modules_[appID] = Entry{std::move(path), nullptr};
+  // One log a library: IDs that share one (DEMO and VERO) are told under the first.
+  for (auto& [appID, path] : modules) {
+    const bool logged = std::any_of(modules_.begin(), modules_.end(),
+                                    [&](const auto& known) { return known.second.path == path; });
+    if (!logged) modules_[appID] = Entry{std::move(path), nullptr};
+  }
 }
 
 const char* (*ModuleLogs::Reader(Entry& entry, std::string* failure))() {

@@ -19,7 +19,8 @@ class ModuleLogs {
   // Told each call line once, as it appears: "DEMO", "#3 expand -> 1 | ...".
   using Observer = std::function<void(const std::string& appID, const std::string& line)>;
 
-  // Application ID -> module library, as the host's module directory has them.
+  // Application ID -> module library, as the host's module directory has them;
+  // a library that several IDs name keeps one log, under the first of them.
   explicit ModuleLogs(std::vector<std::pair<std::string, std::string>> modules);
 
   // Prints each module's calls since the last print and clears its log.

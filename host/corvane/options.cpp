@@ -70,7 +70,7 @@ std::string UsageText() {
          "options:\n"
          "  --db CONNECTION     sqlite:PATH or postgresql://... (default sqlite:corvane.db;\n"
          "                      the demo: an SQLite file in FOLDER or a temporary folder)\n"
-         "  --module APPID=PATH application module for APPID (default DEMO=" PAVLINE_DEMO_MODULE_FILE "\n"
+         "  --module APPID=PATH application module for APPID (default DEMO and VERO=" PAVLINE_DEMO_MODULE_FILE "\n"
          "                      beside the executable)\n"
          "  --library PATH      the Pavline library (default " PAVLINE_LIBRARY_FILE " beside the executable)\n"
          "  --init              create the tables and the demo data in the database first\n"
@@ -104,6 +104,9 @@ SessionConfig ConfigFrom(const Options& options, std::string connection) {
   config.connection = std::move(connection);
   config.library = options.library.value_or((folder / PAVLINE_LIBRARY_FILE).string());
   config.modules.emplace_back("DEMO", (folder / PAVLINE_DEMO_MODULE_FILE).string());
+  // The library's default for a node type without an execute function of its own:
+  // the demo module answers for it too, so every double-click shows its call.
+  config.modules.emplace_back("VERO", (folder / PAVLINE_DEMO_MODULE_FILE).string());
   for (const auto& added : options.modules) {
     std::erase_if(config.modules, [&](const auto& module) { return module.first == added.first; });
     config.modules.push_back(added);

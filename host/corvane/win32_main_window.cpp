@@ -1,6 +1,8 @@
 #include "host/corvane/win32_main_window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -227,10 +229,13 @@ Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
   impl_->tools.push_back(Child(window, L"BUTTON", L"打开表单…", BS_PUSHBUTTON, kOpenForm));
   impl_->tools.push_back(Child(window, L"BUTTON", L"保存状态", BS_PUSHBUTTON, kSave));
   impl_->tools.push_back(Child(window, L"STATIC", L"层级", SS_CENTER | SS_CENTERIMAGE));
-  impl_->level = Child(window, L"EDIT", L"1", WS_BORDER | ES_NUMBER | ES_CENTER, kLevelEdit);
+  // Any level the export takes, a sign included (-1 collapses the whole tree): no ES_NUMBER,
+  // and as many digits as are typed.
+  impl_->level = Child(window, L"EDIT", L"1", WS_BORDER | ES_CENTER | ES_AUTOHSCROLL, kLevelEdit);
   impl_->tools.push_back(impl_->level);
-  Child(window, UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, kLevelSpin);
-  SendMessageW(GetDlgItem(window, kLevelSpin), UDM_SETRANGE32, 0, 9);
+  Child(window, UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, kLevelSpin);
+  SendMessageW(GetDlgItem(window, kLevelSpin), UDM_SETRANGE32, static_cast<WPARAM>(std::numeric_limits<std::int32_t>::min()),
+               std::numeric_limits<std::int32_t>::max());
   impl_->tools.push_back(Child(window, L"BUTTON", L"展开到层级", BS_PUSHBUTTON, kExpand));
   impl_->tools.push_back(Child(window, L"BUTTON", L"最大层级", BS_PUSHBUTTON, kLevel));
   impl_->tools.push_back(Child(window, L"BUTTON", L"清除", BS_PUSHBUTTON, kClear));

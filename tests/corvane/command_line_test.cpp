@@ -83,6 +83,12 @@ TEST(Options, RejectsMalformedCommandLines) {
     EXPECT_THROW(corvane::ParseOptions(arguments), corvane::UsageError) << arguments.front();
 }
 
+TEST(Options, TheDemoModuleAnswersForDEMOAndForTheDefaultModuleVERO) {
+  const corvane::SessionConfig config = corvane::ConfigFrom(corvane::ParseOptions({"demo"}), "sqlite:x");
+  const std::string demoModule = (corvane::ExecutableFolder() / PAVLINE_DEMO_MODULE_FILE).string();
+  EXPECT_EQ(config.modules, (std::vector<std::pair<std::string, std::string>>{{"DEMO", demoModule}, {"VERO", demoModule}}));
+}
+
 TEST(Options, ADemoModuleOfTheUsersReplacesTheDefault) {
   const corvane::SessionConfig config =
       corvane::ConfigFrom(corvane::ParseOptions({"--module", "DEMO=/mine.so", "--module", "VERO=/v.so"}), "sqlite:x");

@@ -123,9 +123,10 @@ TEST_F(CorvaneRun, DemoTourShowsTheThreeTreeKindsEndToEnd) {
       "存货监盘  (image 6, PV_VERO_GHSJFF01)",
       "收入截止测试  (image 10, PV_VERO_ASLSTEP)",
       "picked 1: 执行审计步骤",
-      "(no module answers application ID \"VERO\": the call was skipped)",
       "right-click 004 \"已验证审计方法\": no menu",
       "打开审计方法  (tag 1310, hint DEMO, image 4)",
+      // A group's double-click goes to the default module VERO, which the demo module answers.
+      R"(3: "VERO" | 4: 13001 | 5: TTreeNode 001 "风险评估程序" | 6: "0@&@1" | ran function 13001 on "风险评估程序")",
       // Cleared: every record back on the shared heap.
       "ClearPavlineTreeNode(panel pnlAudit) = 1",
       "demo finished: every step went as expected",

@@ -1,6 +1,7 @@
 // The causes a host hears when it installs a diagnostics callback: one line
 // for every export that answers -1 and every node event whose module call
 // failed, and nothing at all while no callback is installed.
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -292,6 +293,54 @@ TEST_F(NoticesTest, ACallbackWithoutSeveritiesHearsFailuresOnly) {
   EXPECT_EQ(Load(110, "1x", panel_), -1);
   EXPECT_EQ(g_severityLines, std::vector<SeverityLine>{});
   EXPECT_EQ(g_lines, std::vector<std::string>{R"(LoadPavline answered -1: the form ID "1x" is not a decimal number)"});
+}
+
+// The library hears only that the host answered null; the host's module
+// directory knows the file it tried and why the loader refused it, and says
+// so before the library's own notice.
+TEST_F(NoticesTest, AModuleFileThatCannotBeLoadedIsANoticeWithTheFileTriedAndTheLoadersReason) {
+  const std::filesystem::path libraryFolder = std::filesystem::path(library_->Path()).parent_path();
+#ifdef _WIN32
+  const std::string missing = (libraryFolder / "no-such-folder" / "nowhere_module.dll").string();
+#else
+  const std::string missing = (libraryFolder / "no-such-folder" / "libnowhere_module.so").string();
+#endif
+  const std::string libraryNotice =
+      R"(LoadPavline notice: module "NOWHERE" (CVFuncProc, slot 6 null): the host supplies no such )"
+      R"(procedure (CVGetAppInterface answered null), so nothing was called)";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string hostNoticeStart;  // what the host's notice begins with
+  };
+  const std::vector<Case> cases{
+      {"a file that is not there", missing, R"(CVGetAppInterface notice: module "NOWHERE": cannot load )" + missing + ": "},
+      {"a library without the procedure", library_->Path(),
+       R"(CVGetAppInterface notice: module "NOWHERE": )" + library_->Path() + R"( is loaded but exports no "CVFuncProc")"},
+  };
+  gui::TPanel* panel = NewPanel("NowherePanel");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_->Modules().Register("NOWHERE", c.file);
+    g_severityLines.clear();
+    EXPECT_EQ(Load(110, "77", panel), 0);  // by the contract, still no failure
+    ASSERT_EQ(g_severityLines.size(), 2u);
+    EXPECT_EQ(g_severityLines[0].severity, CV_DIAGNOSTIC_NOTICE);
+    EXPECT_EQ(g_severityLines[0].line.substr(0, c.hostNoticeStart.size()), c.hostNoticeStart);
+    EXPECT_EQ(g_severityLines[1], (SeverityLine{CV_DIAGNOSTIC_NOTICE, libraryNotice}));
+    EXPECT_EQ(Clear(panel), 1);
+  }
+  // The loader's own words follow the file: dlerror's, or the system's message for GetLastError.
+  host_->Modules().Register("NOWHERE", missing);
+  g_severityLines.clear();
+  EXPECT_EQ(Load(110, "77", panel), 0);
+  ASSERT_FALSE(g_severityLines.empty());
+  const std::string reason = g_severityLines[0].line.substr(g_severityLines[0].line.find(missing + ": ") + missing.size() + 2);
+#ifdef _WIN32
+  EXPECT_TRUE(std::regex_match(reason, std::regex(R"(error 126 \(.+\))"))) << reason;
+#else
+  EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+#endif
 }
 
 }  // namespace

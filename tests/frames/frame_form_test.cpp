@@ -49,7 +49,7 @@ TEST_P(FrameFormTest, UsesTheChineseFontAndTheTreeSettingsOfTheForm) {
   EXPECT_EQ(frame->TabOrder(), 0);
   const gui::TFont& font = frame->Font();
   EXPECT_EQ(font.Name, "宋体");
-  EXPECT_EQ(font.Charset, gui::GB2312_CHARSET);
+  EXPECT_EQ(font.Charset, gui::GB2312Charset);
   EXPECT_EQ(font.Height, -12);
   EXPECT_EQ(font.Color, gui::clWindowText);
   EXPECT_TRUE(font.Style.Empty());
@@ -109,8 +109,8 @@ TEST_P(FrameFormTest, MenuHasItsImagesAndItsSkinWithTheTwentyEightColours) {
   }};
   for (const auto& [which, color] : kExpected) EXPECT_EQ(skin.Color(which), color) << "colour " << which;
   // Spot checks against the RGB form: tcPopup #F9F8F7, tcImgListShadow #5D6479.
-  EXPECT_EQ(skin.Color(gui::tcPopup), gui::RGB(0xF9, 0xF8, 0xF7));
-  EXPECT_EQ(skin.Color(gui::tcImgListShadow), gui::RGB(0x5D, 0x64, 0x79));
+  EXPECT_EQ(skin.Color(gui::tcPopup), gui::RGBColor(0xF9, 0xF8, 0xF7));
+  EXPECT_EQ(skin.Color(gui::tcImgListShadow), gui::RGBColor(0x5D, 0x64, 0x79));
 }
 
 struct VariantCase {

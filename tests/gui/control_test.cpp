@@ -137,7 +137,7 @@ TEST(ControlAlign, EdgeAlignedControlsTakeTheirStripsBeforeTheClientControl) {
 TFont SongTi() {
   TFont font;
   font.Name = "\xE5\xAE\x8B\xE4\xBD\x93";
-  font.Charset = GB2312_CHARSET;
+  font.Charset = GB2312Charset;
   font.Height = -12;
   font.Color = clWindowText;
   return font;

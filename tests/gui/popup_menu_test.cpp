@@ -176,12 +176,12 @@ TEST(SkinColours, EveryColourKeepsItsOwnValue) {
   TTBSkin skin(nullptr);
   EXPECT_TRUE(skin.Options().Empty());
   EXPECT_TRUE(skin.ParentFont());
-  for (int i = 0; i < kSkinColorCount; ++i) skin.SetColor(static_cast<TTBSkinColor>(i), RGB(i, 255 - i, 7));
+  for (int i = 0; i < kSkinColorCount; ++i) skin.SetColor(static_cast<TTBSkinColor>(i), RGBColor(i, 255 - i, 7));
   skin.SetColor(tcFace, clBtnFace);
   EXPECT_EQ(skin.Color(tcFace), clBtnFace);
-  EXPECT_EQ(skin.Color(tcPopup), RGB(1, 254, 7));
-  EXPECT_EQ(skin.Color(tcCaptionText), RGB(27, 228, 7));
-  EXPECT_EQ(RGB(0xF9, 0xF8, 0xF7), 16251129);  // #F9F8F7 as 0x00BBGGRR
+  EXPECT_EQ(skin.Color(tcPopup), RGBColor(1, 254, 7));
+  EXPECT_EQ(skin.Color(tcCaptionText), RGBColor(27, 228, 7));
+  EXPECT_EQ(RGBColor(0xF9, 0xF8, 0xF7), 16251129);  // #F9F8F7 as 0x00BBGGRR
   EXPECT_EQ(ColorToRGB(clWindowText), clBlack);
 }
 

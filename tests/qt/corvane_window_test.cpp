@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -145,6 +146,27 @@ TEST_F(CorvaneWindowTest, TheOpenFormDialogOpensATreeOnItsFormAgainAfterAClearAn
   QTest::mouseClick(&OpenButton(afterClose), Qt::LeftButton);
   Settle();
   EXPECT_EQ(NodesIn("pnlSubject"), opened);
+}
+
+// The level box takes what ExpandPavlineTree takes, a negative level included.
+TEST_F(CorvaneWindowTest, TheLevelBoxTakesMinusOneAndTheExpansionCollapsesTheTree) {
+  OpenFormDialog& dialog = OpenTheDialog();
+  dialog.findChild<QComboBox*>("kind")->setCurrentIndex(1);
+  QTest::mouseClick(&OpenButton(dialog), Qt::LeftButton);
+  Settle();
+  auto* level = window_.findChild<QSpinBox*>("level");
+  ASSERT_NE(level, nullptr);
+  for (const char* typed : {"-1", "12"}) {
+    SCOPED_TRACE(typed);
+    level->selectAll();
+    QTest::keyClicks(level, typed);
+    EXPECT_EQ(level->text().toStdString(), typed);
+    window_.findChild<QAction*>("expandToLevel")->trigger();
+    Settle();
+    EXPECT_NE(Transcript().find(std::string("ExpandPavlineTree(panel pnlSubject, level \"") + typed + "\") = 1"),
+              std::string::npos)
+        << Transcript();
+  }
 }
 
 TEST_F(CorvaneWindowTest, TheDialogWantsAPanelNameAndWhatTheLibraryRefusesIsReported) {

@@ -199,5 +199,9 @@ TEST_F(QtHostTest, AWindowTheHostClosedFirstLeavesTheTreeWorkingWithoutShowingIt
   forms_.pop_back();
 }
 
+TEST_F(QtHostTest, ExportsCalledOnAThreadThatDoesNotOwnTheWindowsAnswerMinusOneAndChangeNothing) {
+  ExpectCallsFromAnotherThreadRefused();
+}
+
 }  // namespace
 }  // namespace pvtest

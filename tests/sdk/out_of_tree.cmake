@@ -39,13 +39,18 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 
 # The Windows build's examples are cross-built with its toolchain and run under Wine
 # (WINEPREFIX comes from the test's environment), finding the SDK's DLLs on WINEPATH.
+# The host finds every DLL beside it: the examples copy Pavline_RUNTIME_DLLS there.
 if(TARGET_WINDOWS)
   set(platform_binaries
-      bin/Pavline.dll bin/cvsharemem.dll bin/CVPlatFormAPI.dll bin/ZIVIVodOVU.dll
-      bin/libgcc_s_dw2-1.dll bin/libwinpthread-1.dll lib/Pavline.def lib/libcvsharemem.dll.a)
+      bin/Pavline.dll bin/cvsharemem.dll bin/CVPlatFormAPI.dll bin/ZIVIVodOVU.dll bin/pvwin32widgets.dll
+      bin/libgcc_s_dw2-1.dll bin/libwinpthread-1.dll bin/libstdc++-6.dll lib/Pavline.def lib/libcvsharemem.dll.a
+      lib/libpvwin32widgets.dll.a include/pavline/widgetset/win32/win32_widget_set.h
+      share/pavline/cmake/mingw-i686.cmake)
   set(module_file libexample_module.dll)
-  set(host_command ${CMAKE_COMMAND} -E env WINEPATH=${prefix}/bin WINEDEBUG=-all ${WINE} ${consumer}/example_host.exe)
-  set(toolchain_option -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+  set(wine ${CMAKE_COMMAND} -E env WINEDEBUG=-all ${WINE})
+  set(host_command ${wine} ${consumer}/example_host.exe)
+  # The toolchain file the prefix holds, nothing of this repository.
+  set(toolchain_option -DCMAKE_TOOLCHAIN_FILE=${prefix}/share/pavline/cmake/mingw-i686.cmake)
 else()
   set(platform_binaries lib/libPavline.so lib/libcvsharemem.so lib/libCVPlatFormAPI.so lib/libZIVIVodOVU.so)
   set(module_file libexample_module.so)
@@ -59,7 +64,7 @@ foreach(required
     ${platform_binaries}
     lib/libpvrecords.a lib/libpvgui.a lib/libpvkit.a lib/libpvhostappif.a
     include/pavline/abi/records.h include/pavline/abi/version.h include/pavline/gui/tree_view.h
-    lib/cmake/Pavline/PavlineConfig.cmake lib/pkgconfig/pavline.pc share/pavline/schema/sqlite.sql)
+    lib/cmake/Pavline/PavlineConfig.cmake share/pavline/schema/sqlite.sql)
   if(NOT EXISTS ${prefix}/${required})
     message(FATAL_ERROR "the install lacks ${required}")
   endif()
@@ -133,16 +138,38 @@ run(${host_command} ${WORK_DIR}/cmake.db ${consumer}/${module_file}
 expect_lines("${output}" "example host: Pavline SDK " ${module_saw})
 message(STATUS "host and module built with find_package(Pavline):\n${output}")
 
-# 5. The module once more, compiled with pkg-config's flags for pavline.pc (on Linux,
-#    where a host developer builds with the system's pkg-config).
+# 5. Windows: the host that shows the tree in a SysTreeView32 through the installed
+#    Win32 widget set, on the display the test runs with.  The Windows prefix has no
+#    pkg-config files (the README says why).
 if(TARGET_WINDOWS)
+  foreach(dll IN ITEMS Pavline.dll cvsharemem.dll pvwin32widgets.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    if(NOT EXISTS ${consumer}/${dll})
+      message(FATAL_ERROR "Pavline_RUNTIME_DLLS did not bring ${dll} beside the hosts")
+    endif()
+  endforeach()
+  if(EXISTS ${prefix}/lib/pkgconfig)
+    message(FATAL_ERROR "the Windows prefix holds pkg-config files, whose flags are ELF-only")
+  endif()
+  run(${wine} ${consumer}/example_win32_host.exe ${WORK_DIR}/win32.db ${consumer}/${module_file}
+      ${prefix}/share/pavline/schema/sqlite.sql ${src}/module/configuration.sql)
+  expect_lines("${output}" "example win32 host: a SysTreeView32 shows:" "Reports" "  Monthly" "  Yearly" "Archive"
+               "example win32 host: the tree is on the screen")
+  message(STATUS "the Win32 widget set's host:\n${output}")
   return()
 endif()
+
+# 6. The module once more, compiled with pkg-config's flags for pavline.pc (on Linux,
+#    where a host developer builds with the system's pkg-config).
 if(NOT PKG_CONFIG)
   message(FATAL_ERROR "pkg-config is missing (scripts/setup.sh installs it)")
 endif()
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 # Every path pkg-config gives is the prefix's own, plainly spelled.
+foreach(pc_file pavline pavline-host)
+  if(NOT EXISTS ${prefix}/lib/pkgconfig/${pc_file}.pc)
+    message(FATAL_ERROR "the install lacks lib/pkgconfig/${pc_file}.pc")
+  endif()
+endforeach()
 set(pc_packages pavline pavline-host)
 if(EXISTS ${prefix}/lib/pkgconfig/pavline-qtwidgets.pc)
   list(APPEND pc_packages pavline-qtwidgets)
@@ -173,7 +200,7 @@ run(${consumer}/example_host ${WORK_DIR}/pkgconfig.db ${WORK_DIR}/libexample_mod
     ${prefix}/share/pavline/schema/sqlite.sql ${src}/module/configuration.sql)
 expect_lines("${output}" ${module_saw})
 
-# 6. A host that draws in real windows, built with pkg-config's flags for pavline-qtwidgets.pc.
+# 7. A host that draws in real windows, built with pkg-config's flags for pavline-qtwidgets.pc.
 if(NOT "pavline-qtwidgets" IN_LIST pc_packages)
   return()
 endif()

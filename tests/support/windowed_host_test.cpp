@@ -1,6 +1,7 @@
 #include "tests/support/windowed_host_test.h"
 
 #include <filesystem>
+#include <thread>
 #include <sstream>
 
 #include "abi/cvsharemem.h"
@@ -83,6 +84,61 @@ std::int32_t WindowedHostTest::Expand(const char* level, gui::TPanel* panel) {
 
 std::int32_t WindowedHostTest::Clear(gui::TPanel* panel) {
   return CallExport(pavline::kClearPavlineTreeNode, 0, panel, nullptr);
+}
+
+namespace {
+std::vector<std::string>* g_foreignDiagnostics = nullptr;
+void CollectForeignDiagnostic(const char* line) { g_foreignDiagnostics->emplace_back(line); }
+}  // namespace
+
+WindowedHostTest::ForeignThreadCalls WindowedHostTest::CallEveryExportOnAnotherThread(gui::TPanel* panel) {
+  ForeignThreadCalls calls;
+  g_foreignDiagnostics = &calls.diagnostics;
+  CVSetDiagnostics(&CollectForeignDiagnostic);
+  const struct {
+    const char* name;
+    int kind;
+    const char* text;
+  } exports[] = {{pavline::kLoadPavline, 110, "11"},
+                 {pavline::kSavePavline, 0, "11"},
+                 {pavline::kExpandPavlineTree, 0, "1"},
+                 {pavline::kGetPavlineTreeLevel, 0, nullptr},
+                 {pavline::kClearPavlineTreeNode, 0, nullptr}};
+  for (const auto& entry : exports) {
+    const pavline::TCVFuncProc procedure = library_->Symbol<pavline::TPavlineExport>(entry.name);
+    const pavline::TCVFrameParam block = host_->Block(entry.kind, panel, entry.text);
+    std::int32_t answer = 0;
+    std::thread([&] { answer = pavline::CallWithBlock(procedure, block); }).join();
+    calls.answers.push_back(answer);
+  }
+  CVSetDiagnostics(nullptr);
+  g_foreignDiagnostics = nullptr;
+  return calls;
+}
+
+void WindowedHostTest::ExpectCallsFromAnotherThreadRefused() {
+  gui::TPanel* panel = NewPanel("pnlOwnThread");
+  ASSERT_EQ(Load(110, "11", panel), 0);
+  gui::TTreeView* tree = TreeIn(*panel);
+  ASSERT_NE(tree, nullptr);
+  const int nodes = tree->Items().Count();
+  gui::TPanel* empty = NewPanel("pnlForeignThread");
+  for (gui::TPanel* target : {panel, empty}) {
+    SCOPED_TRACE(target->Name());
+    const ForeignThreadCalls calls = CallEveryExportOnAnotherThread(target);
+    EXPECT_EQ(calls.answers, (std::vector<std::int32_t>{-1, -1, -1, -1, -1}));
+    const std::string cause =
+        " answered -1: called on a thread that does not own the windows of the installed widget set; "
+        "call the library on the thread that created them";
+    EXPECT_EQ(calls.diagnostics,
+              (std::vector<std::string>{"LoadPavline" + cause, "SavePavline" + cause, "ExpandPavlineTree" + cause,
+                                        "GetPavlineTreeLevel" + cause, "ClearPavlineTreeNode" + cause}));
+  }
+  EXPECT_EQ(tree->Items().Count(), nodes);
+  EXPECT_EQ(empty->ControlCount(), 0);
+  // The windows' own thread goes on as before.
+  EXPECT_EQ(Expand("1", panel), 1);
+  EXPECT_EQ(Clear(panel), 1);
 }
 
 gui::TPanel* WindowedHostTest::NewPanel(const std::string& name) {

@@ -51,6 +51,21 @@ class WindowedHostTest : public ::testing::Test {
   std::int32_t Expand(const char* level, gui::TPanel* panel);
   std::int32_t Clear(gui::TPanel* panel);
 
+  // The five exports, each called once with `panel` on a thread that is not
+  // the windows' own (LoadPavline with kind 110 and form 11, SavePavline with
+  // form 11, ExpandPavlineTree to level 1): what each answered, and the
+  // diagnostics they reported, in order.
+  struct ForeignThreadCalls {
+    std::vector<std::int32_t> answers;
+    std::vector<std::string> diagnostics;
+  };
+  ForeignThreadCalls CallEveryExportOnAnotherThread(gui::TPanel* panel);
+  // The windows belong to the thread that made them: a tree open in a panel,
+  // every export called from another thread answers -1 with its diagnostic,
+  // and the tree and a new panel stay as they were.  Each window system's
+  // tests run it with their widget set.
+  void ExpectCallsFromAnotherThreadRefused();
+
   // A new form of 320 x 480 at (20, formTop_) with a client-aligned panel.
   gui::TPanel* NewPanel(const std::string& name);
   gui::TTreeView* TreeIn(const gui::TWinControl& panel) const;

@@ -148,6 +148,27 @@ TEST_F(Win32CorvaneWindowTest, TheDialogWantsAPanelNameAndWhatTheLibraryRefusesI
   EXPECT_GT(NodesIn("pnlQuery"), 0);
 }
 
+// The level box takes what ExpandPavlineTree takes, typed as a user types it, a sign included.
+TEST_F(Win32CorvaneWindowTest, TheLevelBoxTakesMinusOneAndTheExpansionCollapsesTheTree) {
+  HWND dialog = OpenTheDialog();
+  Click(ChildNamed(dialog, L"BUTTON", L"打开"));
+  ASSERT_GT(NodesIn("pnlQuery"), 0);
+  HWND level = nullptr;
+  for (HWND edit = nullptr; (edit = FindWindowExW(window_.Handle(), edit, L"EDIT", nullptr)) != nullptr;)
+    if ((GetWindowLongW(edit, GWL_STYLE) & ES_MULTILINE) == 0) level = edit;
+  ASSERT_NE(level, nullptr);
+  for (const wchar_t* typed : {L"-1", L"12"}) {
+    SendMessageW(level, EM_SETSEL, 0, -1);
+    for (const wchar_t* key = typed; *key != L'\0'; ++key) SendMessageW(level, WM_CHAR, *key, 1);
+    PumpWindowMessages();
+    EXPECT_EQ(TextOf(level), typed);
+    Click(ChildNamed(window_.Handle(), L"BUTTON", L"展开到层级"));
+    const std::string expected =
+        "ExpandPavlineTree(panel pnlQuery, level \"" + pvwin32::ToUtf8(typed) + "\") = 1";
+    EXPECT_NE(Output().find(expected), std::string::npos) << Output();
+  }
+}
+
 TEST_F(Win32CorvaneWindowTest, LongLogLinesWrapInsteadOfScrollingSideways) {
   std::string chinese;
   for (int part = 0; part < 60; ++part) chinese += "财务报表查询";

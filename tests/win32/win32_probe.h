@@ -1,9 +1,6 @@
 // Reading and driving the native windows of the Win32 widget set as a user
 // and a screen reader would: the SysTreeView32's items, clicks posted to the
 // controls with the cursor where the click is, the pixels a window shows.
-//
-// The component headers go before this one: <windows.h> defines macros
-// (RGB, the character sets) that would replace names of theirs.
 #pragma once
 
 #include <string>

@@ -186,5 +186,9 @@ TEST_F(Win32HostTest, AWindowTheHostDestroyedFirstLeavesTheTreeWorkingWithoutSho
   forms_.pop_back();
 }
 
+TEST_F(Win32HostTest, ExportsCalledOnAThreadThatDoesNotOwnTheWindowsAnswerMinusOneAndChangeNothing) {
+  ExpectCallsFromAnotherThreadRefused();
+}
+
 }  // namespace
 }  // namespace pvtest

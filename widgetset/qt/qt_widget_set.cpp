@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <unordered_map>
 #include <vector>
@@ -140,6 +141,11 @@ struct TQtWidgetSet::Impl {
 };
 
 TQtWidgetSet::TQtWidgetSet() : impl_(std::make_unique<Impl>()) { SetUpFontSubstitutes(); }
+
+bool TQtWidgetSet::CallingThreadOwnsPresentations() const {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application == nullptr || QThread::currentThread() == application->thread();
+}
 
 TQtWidgetSet::~TQtWidgetSet() {
   // Controls still presented lose their presentation here; each call takes

@@ -65,6 +65,8 @@ class PVQT_API TQtWidgetSet final : public gui::IWidgetSet {
   int TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const override;
   void TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) override;
   gui::TTBCustomItem* PopupMenu(gui::TTBPopupMenu& menu, gui::TPoint screenPoint) override;
+  // Only the application's GUI thread: Qt's widgets live there.
+  bool CallingThreadOwnsPresentations() const override;
 
   // ---- For the host ----------------------------------------------------------------
   // The widget that presents `control`, or null.

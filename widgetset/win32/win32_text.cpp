@@ -1,8 +1,6 @@
 // UTF-8 <-> UTF-16 at the seam between the components and the Win32 calls.
 #include <string>
 
-// The component headers go before <windows.h>, whose macros (RGB, the
-// character sets) would otherwise replace their names.
 #include "widgetset/win32/win32_widget_set.h"
 #include "widgetset/win32/win32_api.h"
 

@@ -105,6 +105,7 @@ struct TWin32WidgetSet::Impl {
   static TTreePresenter* TreeOf(const gui::TTreeView& tree, const gui::IWidgetSet* widgets);
 
   HINSTANCE instance = ThisModule();
+  DWORD ownerThread = GetCurrentThreadId();  // the windows are this thread's
   HWND utility = nullptr;  // owner of popups, parent of windows on their way out
   std::unordered_map<const gui::TWinControl*, std::unique_ptr<Presentation>> presented;
   std::vector<std::unique_ptr<Presentation>> dying;
@@ -281,6 +282,8 @@ void TWin32WidgetSet::Impl::Reap() {
 }
 
 // ---- The widget set ------------------------------------------------------------------------------
+
+bool TWin32WidgetSet::CallingThreadOwnsPresentations() const { return GetCurrentThreadId() == impl_->ownerThread; }
 
 TWin32WidgetSet::TWin32WidgetSet() : impl_(std::make_unique<Impl>()) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};

@@ -73,6 +73,8 @@ class PVWIN32_API TWin32WidgetSet final : public gui::IWidgetSet {
   int TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const override;
   void TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) override;
   gui::TTBCustomItem* PopupMenu(gui::TTBPopupMenu& menu, gui::TPoint screenPoint) override;
+  // Only the thread that created the widget set.
+  bool CallingThreadOwnsPresentations() const override;
 
   // ---- For the host ----------------------------------------------------------------
   // The window that presents `control` (the SysTreeView32 for a tree view), or null.
