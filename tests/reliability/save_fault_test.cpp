@@ -25,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "abi/connection.h"
 #include "abi/zivivodovu.h"
 #include "os/temporary_folder.h"
 #include "tests/reliability/fault_injecting_vfs.h"
@@ -50,13 +51,31 @@ const EngineEntry kEngines[] = {
     {"SQLite", [](const std::string& file) { return "sqlite:" + file; }},
 };
 
-// The database file's journal mode, set before the engine opens it: the
-// engine keeps SQLite's rollback journal, a host may have put its file in WAL.
+// How the database reaches the disk: the file's journal mode, set before the
+// engine opens it (the engine keeps SQLite's rollback journal; a host may have
+// put its file in WAL), and a setting of the host's connection that changes
+// when and how pages are written.
 struct JournalEntry {
   const char* name;
-  const char* mode;
+  const char* fileMode;
+  const char* connectionSetting;  // or null
+  // Whether saving a set of the stored set's size grows a file: a full disk
+  // fails only such writes.  A persistent journal keeps its size from save to
+  // save, and a WAL that every commit checkpoints starts over at its beginning.
+  bool savesGrowAFile;
 };
-const JournalEntry kJournals[] = {{"RollbackJournal", "delete"}, {"Wal", "wal"}};
+const JournalEntry kJournals[] = {
+    {"RollbackJournal", "delete", nullptr, true},
+    // Committed by truncating the journal, or by zeroing its header.
+    {"TruncatedJournal", "delete", "pragma journal_mode = truncate", true},
+    {"PersistentJournal", "delete", "pragma journal_mode = persist", false},
+    // A page cache smaller than a save: pages reach the database file before
+    // the commit, so only the journal can undo them.
+    {"RollbackJournalSpilling", "delete", "pragma cache_size = 2", true},
+    {"Wal", "wal", nullptr, true},
+    // Every commit copies the WAL back into the database file.
+    {"WalCheckpointing", "wal", "pragma wal_autocheckpoint = 1", false},
+};
 
 struct FaultEntry {
   const char* name;
@@ -66,6 +85,16 @@ const FaultEntry kFaults[] = {
     {"FailOnce", FaultMode::Once}, {"FailFromThenOn", FaultMode::FromThenOn}, {"DiskFull", FaultMode::DiskFull}};
 
 using FaultCase = std::tuple<EngineEntry, JournalEntry, FaultEntry>;
+
+// Every engine, journal and fault, but a full disk only where a save meets it.
+std::vector<FaultCase> AllCases() {
+  std::vector<FaultCase> cases;
+  for (const EngineEntry& engine : kEngines)
+    for (const JournalEntry& journal : kJournals)
+      for (const FaultEntry& fault : kFaults)
+        if (fault.mode != FaultMode::DiskFull || journal.savesGrowAFile) cases.emplace_back(engine, journal, fault);
+  return cases;
+}
 
 // How failure messages show a case.
 void PrintTo(const EngineEntry& entry, std::ostream* out) { *out << entry.name; }
@@ -130,6 +159,7 @@ class ConfiguredConnection {
       throw std::runtime_error("cannot configure " + connectionString);
   }
   ~ConfiguredConnection() { ZIVIReleaseConnection(); }
+  pavline::IDBConnection& Get() const { return *static_cast<pavline::IDBConnection*>(GetBaseDBConnection()); }
   ConfiguredConnection(const ConfiguredConnection&) = delete;
   ConfiguredConnection& operator=(const ConfiguredConnection&) = delete;
 };
@@ -178,12 +208,13 @@ TEST_P(SaveFaultTest, AFailingDiskLeavesTheOldRowsOrTheNewAndTheNextSaveStoresTh
     DirectConnection setup(file_, disk_.BaseName());
     setup.Exec(SchemaText());
     setup.Exec(BindingStatements(kFormID));
-    ASSERT_EQ(setup.Column(std::string("pragma journal_mode = ") + journal.mode), Rows{journal.mode});
+    ASSERT_EQ(setup.Column(std::string("pragma journal_mode = ") + journal.fileMode), Rows{journal.fileMode});
   }
 
   Rows stored;
   {
     const ConfiguredConnection connection(engine.connectionString(file_));
+    if (journal.connectionSetting != nullptr) connection.Get().Execute(journal.connectionSetting);
     const std::string formID = std::to_string(kFormID);
     SavingHost host(kRoots, kChildrenPerRoot);
     ASSERT_EQ(host.Open(formID), 0);
@@ -255,10 +286,7 @@ TEST_P(SaveFaultTest, AFailingDiskLeavesTheOldRowsOrTheNewAndTheNextSaveStoresTh
   EXPECT_EQ(RowsOnDisk(), stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
-                         ::testing::Combine(::testing::ValuesIn(kEngines), ::testing::ValuesIn(kJournals),
-                                            ::testing::ValuesIn(kFaults)),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace
 }  // namespace pvtest
