@@ -242,7 +242,9 @@ TEST_P(SaveFaultTest, AFailingDiskLeavesTheOldRowsOrTheNewAndTheNextSaveStoresTh
     const Rows sets[] = {first, second};
     int storedSet = 1;
     std::size_t savesWithAFault = 0;
-    std::map<std::string, std::map<int, int>> answersByFirstFault;
+    // How the saves ended, by the first operation that failed: what they
+    // answered and which rows another connection found.
+    std::map<std::string, std::map<std::string, int>> outcomes;
     for (std::size_t failAt = 1; failAt <= operations; ++failAt) {
       SCOPED_TRACE("operation " + std::to_string(failAt) + " of " + std::to_string(operations) + " fails");
       const Rows& old = sets[storedSet];
@@ -259,7 +261,6 @@ TEST_P(SaveFaultTest, AFailingDiskLeavesTheOldRowsOrTheNewAndTheNextSaveStoresTh
       if (fault.mode != FaultMode::DiskFull) {
         EXPECT_GT(disk_.Failed(), 0u);
       }
-      ++answersByFirstFault[failed][answer];
 
       EXPECT_TRUE(answer == 0 || answer == -1);
       Rows found;
@@ -268,6 +269,8 @@ TEST_P(SaveFaultTest, AFailingDiskLeavesTheOldRowsOrTheNewAndTheNextSaveStoresTh
       if (answer == 0) {
         EXPECT_EQ(found, wanted) << "the save answered 0: " << Describe(found, old, wanted);
       }
+      ++outcomes[failed]["answered " + std::to_string(answer) +
+                         (found == wanted ? ", new rows" : found == old ? ", old rows" : ", a mix")];
 
       // The disk works again: the same host connection saves the new set.
       ASSERT_EQ(host.Save(formID), 0);
@@ -275,9 +278,9 @@ TEST_P(SaveFaultTest, AFailingDiskLeavesTheOldRowsOrTheNewAndTheNextSaveStoresTh
       storedSet = 1 - storedSet;
     }
     EXPECT_GT(savesWithAFault, 0u);
-    for (const auto& [operation, answers] : answersByFirstFault) {
+    for (const auto& [operation, counts] : outcomes) {
       std::cout << "first failed " << operation << ":";
-      for (const auto& [answer, count] : answers) std::cout << " " << count << " answered " << answer << ";";
+      for (const auto& [outcome, count] : counts) std::cout << " " << count << " " << outcome << ";";
       std::cout << "\n";
     }
     stored = sets[storedSet];
