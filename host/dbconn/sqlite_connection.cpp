@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -141,18 +142,49 @@ void TSQLiteConnection::ExecuteEach(std::span<const std::string> statements) {
   for (const std::string& sql : statements) Execute(sql);
 }
 
+bool TSQLiteConnection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_.get()) == 0; }
+
 void TSQLiteConnection::Savepoint(std::string_view name) {
-  Execute("SAVEPOINT " + std::string(CheckedSavepointName(name)));
+  const std::string checked(CheckedSavepointName(name));
+  Open();
+  const bool ownsTransaction = !InTransaction();
+  Execute("SAVEPOINT " + checked);
+  savepoints_.push_back({checked, ownsTransaction});
 }
 
+bool TSQLiteConnection::PopSavepoint(std::string_view name) {
+  for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it) {
+    if (it->name == name) {
+      const bool ownsTransaction = it->ownsTransaction;
+      savepoints_.erase(std::prev(it.base()), savepoints_.end());
+      return ownsTransaction;
+    }
+  }
+  return false;  // taken by the host's own statements: nothing of ours to end
+}
+
+// A release that fails leaves the savepoint to the caller's rollback: SQLite
+// may still hold the transaction open (a commit that could not write).
 void TSQLiteConnection::ReleaseSavepoint(std::string_view name) {
-  Execute("RELEASE SAVEPOINT " + std::string(CheckedSavepointName(name)));
+  const std::string checked(CheckedSavepointName(name));
+  Execute("RELEASE SAVEPOINT " + checked);
+  PopSavepoint(checked);
 }
 
 void TSQLiteConnection::RollbackToSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
-  Execute("ROLLBACK TO SAVEPOINT " + checked);
-  Execute("RELEASE SAVEPOINT " + checked);
+  if (!PopSavepoint(checked)) {
+    Execute("ROLLBACK TO SAVEPOINT " + checked);
+    Execute("RELEASE SAVEPOINT " + checked);
+    return;
+  }
+  // The savepoint's own transaction ends here, whatever failed on the way.
+  // Rolling back to it and releasing it would commit, and a commit can fail on
+  // the disk that failed the work (a journal that cannot be opened fails only
+  // the statement, not the transaction): the transaction would stay open, and
+  // every later savepoint would nest in it and never commit.  A rollback always
+  // ends the transaction; a failure may have ended it already.
+  if (InTransaction()) Execute("ROLLBACK");
 }
 
 void TSQLiteConnection::LockUntilTransactionEnds(std::int32_t /*space*/, std::int32_t /*key*/) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/dbconn/host_connection.h"
 #include "host/dbconn/sqlite_statement_cache.h"
@@ -30,6 +31,12 @@ class TSQLiteConnection final : public THostConnection {
     void operator()(sqlite3* db) const noexcept;
   };
   using TStatement = TSQLiteStatement;
+  // A savepoint taken outside a transaction is the transaction: SQLite begins
+  // it with the savepoint and commits it when the savepoint is released.
+  struct TSavepoint {
+    std::string name;
+    bool ownsTransaction;
+  };
 
   sqlite3* OpenDatabase();
   // Compiles the first statement of `sql`; `rest` receives the text after it.
@@ -38,11 +45,16 @@ class TSQLiteConnection final : public THostConnection {
   // The compiled query for `sql`: the cached one, or a new one.
   TStatement QueryStatement(std::string_view sql);
   [[noreturn]] void Fail(std::string_view sql) const;
+  bool InTransaction() const;
+  // Forgets the savepoints down to and including the latest one named `name`;
+  // answers whether that one owns its transaction.
+  bool PopSavepoint(std::string_view name);
 
   std::string path_;
   std::unique_ptr<sqlite3, TDatabaseCloser> db_;
   // Destroyed before the database it was compiled on.
   TSQLiteStatementCache queries_;
+  std::vector<TSavepoint> savepoints_;
 };
 
 }  // namespace host
