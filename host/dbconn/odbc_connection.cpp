@@ -107,7 +107,7 @@ void TOdbcConnection::NoteFailure(const pavline::EDatabaseError& failure) {
 
 void TOdbcConnection::BeginTransaction() {
   if (inTransaction_) throw pavline::EDatabaseError("ODBC: a transaction is open already");
-  SessionForStatement().SetAutocommit(false);
+  SessionForStatement().BeginTransaction();
   inTransaction_ = true;
 }
 
@@ -128,7 +128,15 @@ void TOdbcConnection::EndTransaction(bool commit) {
   } catch (const pavline::EDatabaseError& failure) {
     NoteFailure(failure);
     transactionLost_ = false;
-    if (session_) session_->SetAutocommit(true);
+    // A commit that could not be made may leave the transaction open, for
+    // every later savepoint to nest in and never commit: end it.
+    if (session_) {
+      try {
+        session_->EndTransaction(false);
+      } catch (const pavline::EDatabaseError&) {
+        // The commit's failure is the one to report.
+      }
+    }
     throw;
   }
   // A driver may answer a commit on a connection that is already gone with
@@ -138,7 +146,6 @@ void TOdbcConnection::EndTransaction(bool commit) {
     DropSession();
     throw pavline::EDatabaseError("ODBC: the connection was lost at the commit; the transaction is not known to be kept");
   }
-  session_->SetAutocommit(true);
 }
 
 void TOdbcConnection::RunStatement(std::string_view sql, pavline::TDBResult* out) {
@@ -250,7 +257,18 @@ void TOdbcConnection::ReleaseSavepoint(std::string_view name) {
 
 void TOdbcConnection::RollbackToSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
-  RunUnitEnd(checked, {"ROLLBACK TO SAVEPOINT " + checked, "RELEASE SAVEPOINT " + checked});
+  if (!savepoints_.OwnsTransaction(checked)) {
+    RunUnitEnd(checked, {"ROLLBACK TO SAVEPOINT " + checked, "RELEASE SAVEPOINT " + checked});
+    return;
+  }
+  // The savepoint's own transaction ends here, whatever failed on the way.
+  // Rolling back to it and committing could fail on the disk or the link that
+  // failed the work and leave the transaction open, for every later savepoint
+  // to nest in and never commit; a rollback always ends it.
+  savepoints_.Pop(checked);
+  const bool lost = transactionLost_ || !session_;
+  EndTransaction(false);
+  if (lost) FailLostTransaction();
 }
 
 void TOdbcConnection::RunUnitEnd(const std::string& name, std::initializer_list<std::string> statements) {

@@ -68,9 +68,30 @@ void TOdbcSession::SetAutocommit(bool on) {
             *connection_, on ? "cannot end the transaction's mode" : "cannot begin a transaction");
 }
 
+void TOdbcSession::BeginTransaction() {
+  if (dbms_ == TOdbcDbms::SQLite) {
+    Run("BEGIN", nullptr);
+  } else {
+    SetAutocommit(false);
+  }
+}
+
 void TOdbcSession::EndTransaction(bool commit) {
+  if (dbms_ == TOdbcDbms::SQLite) {
+    if (commit) {
+      Run("COMMIT", nullptr);
+      return;
+    }
+    try {
+      Run("ROLLBACK", nullptr);
+    } catch (const EOdbcError&) {
+      // A failure may have ended the transaction already: nothing is left to undo.
+    }
+    return;
+  }
   CheckOdbc(SQLEndTran(SQL_HANDLE_DBC, connection_->get(), commit ? SQL_COMMIT : SQL_ROLLBACK), *connection_,
             commit ? "commit failed" : "rollback failed");
+  SetAutocommit(true);
 }
 
 void TOdbcSession::Run(std::string_view sql, pavline::TDBResult* out) {

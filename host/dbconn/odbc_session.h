@@ -31,9 +31,14 @@ class TOdbcSession {
   // Whether the driver knows the connection is gone.
   bool Dead() const;
 
-  // Autocommit off is how ODBC opens a transaction; the driver begins it
-  // before the next statement.
-  void SetAutocommit(bool on);
+  // Opens a transaction and ends it.  ODBC's way is autocommit off, the
+  // driver beginning the transaction before the next statement, and a call
+  // that ends it.  SQLite's driver keeps no reliable account of a transaction
+  // that a savepoint began or a failure ended, so there the statements
+  // themselves say it, in autocommit mode, and SQLite keeps the account.  A
+  // commit that fails may leave the transaction open (SQLite): end it with a
+  // rollback.
+  void BeginTransaction();
   void EndTransaction(bool commit);
 
   // Runs one statement; with `out`, replaces it by the statement's columns and
@@ -42,6 +47,7 @@ class TOdbcSession {
 
  private:
   std::string Info(SQLUSMALLINT what) const;
+  void SetAutocommit(bool on);
 
   // Ends the link to the database before the connection handle is freed.
   struct TLink {

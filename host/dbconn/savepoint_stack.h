@@ -28,6 +28,13 @@ class TSavepointStack {
     return false;
   }
 
+  // Whether the latest savepoint named `name` owns its transaction.
+  bool OwnsTransaction(std::string_view name) const {
+    for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it)
+      if (it->name == name) return it->ownsTransaction;
+    return false;
+  }
+
   void Clear() noexcept { savepoints_.clear(); }
 
  private:

@@ -149,18 +149,7 @@ void TSQLiteConnection::Savepoint(std::string_view name) {
   Open();
   const bool ownsTransaction = !InTransaction();
   Execute("SAVEPOINT " + checked);
-  savepoints_.push_back({checked, ownsTransaction});
-}
-
-bool TSQLiteConnection::PopSavepoint(std::string_view name) {
-  for (auto it = savepoints_.rbegin(); it != savepoints_.rend(); ++it) {
-    if (it->name == name) {
-      const bool ownsTransaction = it->ownsTransaction;
-      savepoints_.erase(std::prev(it.base()), savepoints_.end());
-      return ownsTransaction;
-    }
-  }
-  return false;  // taken by the host's own statements: nothing of ours to end
+  savepoints_.Push(checked, ownsTransaction);
 }
 
 // A release that fails leaves the savepoint to the caller's rollback: SQLite
@@ -168,12 +157,12 @@ bool TSQLiteConnection::PopSavepoint(std::string_view name) {
 void TSQLiteConnection::ReleaseSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
   Execute("RELEASE SAVEPOINT " + checked);
-  PopSavepoint(checked);
+  savepoints_.Pop(checked);
 }
 
 void TSQLiteConnection::RollbackToSavepoint(std::string_view name) {
   const std::string checked(CheckedSavepointName(name));
-  if (!PopSavepoint(checked)) {
+  if (!savepoints_.Pop(checked)) {
     Execute("ROLLBACK TO SAVEPOINT " + checked);
     Execute("RELEASE SAVEPOINT " + checked);
     return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/dbconn/host_connection.h"
+#include "host/dbconn/savepoint_stack.h"
 #include "host/dbconn/sqlite_statement_cache.h"
 
 struct sqlite3;
@@ -31,13 +32,6 @@ class TSQLiteConnection final : public THostConnection {
     void operator()(sqlite3* db) const noexcept;
   };
   using TStatement = TSQLiteStatement;
-  // A savepoint taken outside a transaction is the transaction: SQLite begins
-  // it with the savepoint and commits it when the savepoint is released.
-  struct TSavepoint {
-    std::string name;
-    bool ownsTransaction;
-  };
-
   sqlite3* OpenDatabase();
   // Compiles the first statement of `sql`; `rest` receives the text after it.
   // A text of only blanks and comments gives a null statement.
@@ -46,15 +40,14 @@ class TSQLiteConnection final : public THostConnection {
   TStatement QueryStatement(std::string_view sql);
   [[noreturn]] void Fail(std::string_view sql) const;
   bool InTransaction() const;
-  // Forgets the savepoints down to and including the latest one named `name`;
-  // answers whether that one owns its transaction.
-  bool PopSavepoint(std::string_view name);
 
   std::string path_;
   std::unique_ptr<sqlite3, TDatabaseCloser> db_;
   // Destroyed before the database it was compiled on.
   TSQLiteStatementCache queries_;
-  std::vector<TSavepoint> savepoints_;
+  // A savepoint taken outside a transaction is the transaction: SQLite begins
+  // it with the savepoint and commits it when the savepoint is released.
+  TSavepointStack savepoints_;
 };
 
 }  // namespace host

@@ -30,6 +30,7 @@
 #include "os/temporary_folder.h"
 #include "tests/reliability/fault_injecting_vfs.h"
 #include "tests/reliability/saving_host.h"
+#include "tests/support/test_database.h"
 
 namespace pvtest {
 namespace {
@@ -49,6 +50,14 @@ struct EngineEntry {
 };
 const EngineEntry kEngines[] = {
     {"SQLite", [](const std::string& file) { return "sqlite:" + file; }},
+#if PVTEST_HAVE_ODBC_ENGINE
+    // SQLite's ODBC driver runs the same shared SQLite library as the test.  It
+    // syncs as the native engine does (SyncPragma=FULL): its own default,
+    // NORMAL, syncs a WAL database only at checkpoints, and a save's syncs are
+    // among the operations that fail here.
+    {"SQLite_ODBC",
+     [](const std::string& file) { return pvtest::TestDatabase::SQLiteOdbcString(file) + "SyncPragma=FULL;"; }},
+#endif
 };
 
 // How the database reaches the disk: the file's journal mode, set before the
