@@ -31,6 +31,12 @@ if(NOT EXISTS ${PAVLINE_WINEPREFIX}/system.reg)
   endif()
 endif()
 
+# The tests' programs start through scripts/wine-run.sh, which starts a program again when it
+# could not reach the Wine server at all (the toolchain file's plain emulator serves a host
+# developer's own builds).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${PAVLINE_WINEPREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= bash ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh)
+
 # ---- Names and linking -------------------------------------------------------------------------
 # The process's DLLs carry the names hosts and modules know: Pavline.dll, cvsharemem.dll.
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
