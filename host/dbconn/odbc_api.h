@@ -16,4 +16,13 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <string>
+
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC calls take UTF-16 code units");
+
+namespace host {
+
+// A UTF-16 string as the buffer a wide ODBC call reads or fills.
+inline SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
+
+}  // namespace host

@@ -218,8 +218,10 @@ void TOdbcConnection::RunBatch(std::span<const std::string> batch) {
     RunStatement(script, nullptr);
   } catch (const pavline::EDatabaseError& failure) {
     if (!session_ || transactionLost_) {
-      // Nothing of the batch stays, and nothing can be asked again.
-      throw pavline::EDatabaseError(std::string(failure.what()).substr(0, std::string(failure.what()).find("\nstatement: ")) +
+      // Nothing of the batch stays, and nothing can be asked again: the
+      // failure names the batch's statements instead of its script.
+      const std::string_view message = failure.what();
+      throw pavline::EDatabaseError(std::string(message.substr(0, message.find("\nstatement: "))) +
                                     "\nstatement: one of " + std::to_string(batch.size()) + ", from " +
                                     StatementExcerpt(batch.front()) + "\nto " + StatementExcerpt(batch.back()));
     }

@@ -37,12 +37,12 @@ TOdbcDiagnostics ReadDiagnostics(const TOdbcHandle& handle) {
     // Ask for the length first: a driver's message may be long.
     std::u16string message(512, u'\0');
     SQLRETURN result = SQLGetDiagRecW(handle.type(), handle.get(), record, state.data(), &native,
-                                      reinterpret_cast<SQLWCHAR*>(message.data()),
+                                      Wide(message),
                                       static_cast<SQLSMALLINT>(message.size()), &length);
     if (result == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
       message.assign(static_cast<std::size_t>(length) + 1, u'\0');
       result = SQLGetDiagRecW(handle.type(), handle.get(), record, state.data(), &native,
-                              reinterpret_cast<SQLWCHAR*>(message.data()),
+                              Wide(message),
                               static_cast<SQLSMALLINT>(message.size()), &length);
     }
     if (!SQL_SUCCEEDED(result)) break;

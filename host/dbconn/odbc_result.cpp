@@ -24,8 +24,6 @@ bool IsCharacterType(SQLSMALLINT type) {
          type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR;
 }
 
-SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
-
 }  // namespace
 
 TOdbcResultReader::TOdbcResultReader(const TOdbcHandle& statement, TOdbcDbms dbms, std::string_view sql)

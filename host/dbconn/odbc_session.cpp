@@ -8,11 +8,6 @@
 #include "os/utf8_conversions.h"
 
 namespace host {
-namespace {
-
-SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
-
-}  // namespace
 
 TOdbcSession::TOdbcSession(std::string_view connectionString) : environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {
   std::u16string text = Utf8ToUtf16(connectionString);

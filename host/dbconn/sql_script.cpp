@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace host {
 namespace {
@@ -116,9 +117,14 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-}  // namespace
+// The statements of a script, and whether a quote or comment in it ran to the
+// end unclosed: both from one pass.
+struct TSplitScript {
+  std::vector<std::string_view> statements;
+  bool unterminated = false;
+};
 
-std::vector<std::string_view> SplitStatements(std::string_view script) {
+TSplitScript Split(std::string_view script) {
   std::vector<std::string_view> statements;
   TScanner scanner(script);
   scanner.SkipBlanks();
@@ -167,14 +173,16 @@ std::vector<std::string_view> SplitStatements(std::string_view script) {
     rest.SkipBlanks();
     if (rest.AtEnd()) statements.pop_back();
   }
-  return statements;
+  return {std::move(statements), scanner.Unterminated()};
 }
 
+}  // namespace
+
+std::vector<std::string_view> SplitStatements(std::string_view script) { return Split(script).statements; }
+
 bool IsOneCompleteStatement(std::string_view text) {
-  TScanner scanner(text);
-  while (!scanner.Next().empty()) {
-  }
-  return !scanner.Unterminated() && SplitStatements(text).size() == 1;
+  const TSplitScript split = Split(text);
+  return !split.unterminated && split.statements.size() == 1;
 }
 
 TTransactionControl ClassifyTransactionControl(std::string_view statement) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -154,56 +155,15 @@ class CorvaneDemoOnEngine : public ::testing::TestWithParam<pvtest::Engine> {
  protected:
   void SetUp() override {
     if (!pvtest::TestDatabase::EngineAvailable(GetParam())) GTEST_SKIP() << "no server for this run";
-  }
-  void TearDown() override {
-    if (schema_.empty()) return;
-    if (ZIVIConfigureConnection(ServerString().c_str()) == 0) {
-      try {
-        HostConnection().Execute("drop schema " + schema_ + " cascade");
-      } catch (const pavline::EDatabaseError&) {
-        // The cluster goes with the test run.
-      }
-    }
-    ZIVIReleaseConnection();
-  }
-
-  // The connection string of an empty database on the engine.
-  std::string EmptyDatabase() {
-    const std::string file = (folder_.path() / "tour.db").string();
-    switch (GetParam()) {
-      case pvtest::Engine::SQLite:
-        return "sqlite:" + file;
-      case pvtest::Engine::SQLiteOdbc:
-        return pvtest::TestDatabase::SQLiteOdbcString(file);
-      case pvtest::Engine::PostgreSQL:
-      case pvtest::Engine::PostgreSQLOdbc:
-        break;
-    }
-    schema_ = "corvane_tour_" + std::to_string(std::hash<std::string>{}(folder_.path().string()) % 1000000007);
-    EXPECT_EQ(ZIVIConfigureConnection(ServerString().c_str()), 0);
-    HostConnection().Execute("create schema " + schema_);
-    ZIVIReleaseConnection();
-    if (GetParam() == pvtest::Engine::PostgreSQL)
-      return *pvtest::TestDatabase::PostgresUri() + "?options=-csearch_path%3D" + schema_;
-    return pvtest::TestDatabase::PostgresOdbcString("set search_path to " + schema_);
+    database_ = std::make_unique<pvtest::TestDatabase>(GetParam(), pvtest::TestDatabase::Tables::None);
   }
 
   os::TemporaryFolder folder_{"corvane_engine_test"};
-
- private:
-  std::string ServerString() const {
-    return GetParam() == pvtest::Engine::PostgreSQL ? *pvtest::TestDatabase::PostgresUri()
-                                                    : pvtest::TestDatabase::PostgresOdbcString();
-  }
-  static pavline::IDBConnection& HostConnection() {
-    return *static_cast<pavline::IDBConnection*>(GetBaseDBConnection());
-  }
-  std::string schema_;
+  std::unique_ptr<pvtest::TestDatabase> database_;
 };
 
 TEST_P(CorvaneDemoOnEngine, RunsTheWholeTourOnOneDatabase) {
-  const std::string database = EmptyDatabase();
-  const ProcessRun run = RunCorvane({"--db", database, "demo"}, folder_.path());
+  const ProcessRun run = RunCorvane({"--db", database_->ConnectionString(), "demo"}, folder_.path());
   ASSERT_EQ(run.exitStatus, 0) << run.output;
   EXPECT_TRUE(ContainsInOrder(run.output, {
       "SavePavline(panel pnlQuery, form \"11\") = 0",

@@ -462,13 +462,11 @@ TEST(OdbcPostgresConnection, ADataSourceNameReachesTheServerWithFailuresInTheUni
   if (!PAVLINE_HAVE_ODBC_BACKEND || !pvtest::TestDatabase::EngineAvailable(pvtest::Engine::PostgreSQLOdbc))
     GTEST_SKIP() << "no ODBC backend or no server";
   const os::TemporaryFolder folder("pavline_dsn");
-  const std::string uri = *pvtest::TestDatabase::PostgresUri();  // postgresql://USER@HOST:PORT/DATABASE
-  const std::size_t at = uri.find('@'), colon = uri.find(':', at), slash = uri.find('/', at);
+  const pvtest::TestDatabase::ServerAddress server = pvtest::TestDatabase::PostgresServer();
   {
     std::ofstream ini(folder.path() / "odbc.ini");
-    ini << "[pavline_test_dsn]\nDriver=PostgreSQL Unicode\nServername=" << uri.substr(at + 1, colon - at - 1)
-        << "\nPort=" << uri.substr(colon + 1, slash - colon - 1) << "\nDatabase=" << uri.substr(slash + 1)
-        << "\nUsername=" << uri.substr(13, at - 13) << "\n";
+    ini << "[pavline_test_dsn]\nDriver=PostgreSQL Unicode\nServername=" << server.host << "\nPort=" << server.port
+        << "\nDatabase=" << server.database << "\nUsername=" << server.user << "\n";
   }
   const char* earlier = std::getenv("ODBCINI");
   const std::string kept = earlier ? earlier : "";
@@ -477,7 +475,7 @@ TEST(OdbcPostgresConnection, ADataSourceNameReachesTheServerWithFailuresInTheUni
   IDBConnection& connection = *HostConnection();
   TDBResult result;
   connection.Query("select current_database() as name", result);
-  EXPECT_EQ(result.Cell(0, 0).text, uri.substr(slash + 1));
+  EXPECT_EQ(result.Cell(0, 0).text, server.database);
   connection.Savepoint("pv_save");
   EXPECT_THROW(connection.Execute("select * from NoSuchTable"), EDatabaseError);
   EXPECT_THROW(connection.Query("select 1", result), EDatabaseError);  // the unit failed with it

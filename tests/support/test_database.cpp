@@ -71,12 +71,10 @@ std::optional<std::string> TestDatabase::PostgresUri() {
   return std::string(uri);
 }
 
-// The parts of the server tests' URI, postgresql://USER@HOST:PORT/DATABASE.
-struct ServerAddress {
-  std::string user, host, port, database;
-};
-
-ServerAddress ParseServerUri(const std::string& uri) {
+TestDatabase::ServerAddress TestDatabase::PostgresServer() {
+  const auto found = PostgresUri();
+  if (!found) throw std::runtime_error("PAVLINE_PG_URI is not set");
+  const std::string& uri = *found;
   const std::string scheme = "postgresql://";
   const std::size_t at = uri.find('@'), colon = uri.find(':', at), slash = uri.find('/', at);
   if (uri.rfind(scheme, 0) != 0 || at == std::string::npos || colon == std::string::npos || slash == std::string::npos)
@@ -87,9 +85,7 @@ ServerAddress ParseServerUri(const std::string& uri) {
 }
 
 std::string TestDatabase::PostgresOdbcString(const std::string& settings) {
-  const auto uri = PostgresUri();
-  if (!uri) throw std::runtime_error("PAVLINE_PG_URI is not set");
-  const ServerAddress server = ParseServerUri(*uri);
+  const ServerAddress server = PostgresServer();
   std::string text = "odbc:Driver={PostgreSQL Unicode};Server=" + server.host + ";Port=" + server.port +
                      ";Database=" + server.database + ";Uid=" + server.user + ";";
   if (!settings.empty()) text += "ConnSettings={" + settings + "};";
@@ -118,7 +114,7 @@ void RunSchemaFile(pavline::IDBConnection& connection, const std::filesystem::pa
   connection.Execute(text.str());
 }
 
-TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
+TestDatabase::TestDatabase(Engine engine, Tables tables) : engine_(engine) {
   const std::filesystem::path schemaDir = PAVLINE_SCHEMA_DIR;
   if (DbmsOf(engine) == Dbms::SQLite) {
     // A folder of its own, never one a crashed run left behind under a reused pid.
@@ -126,7 +122,7 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
     const std::string file = (folder_ / "host.db").string();
     connectionString_ = engine == Engine::SQLite ? "sqlite:" + file : SQLiteOdbcString(file);
     Configure(connectionString_);
-    RunSchemaFile(HostConnection(), schemaDir / "sqlite.sql");
+    if (tables == Tables::Created) RunSchemaFile(HostConnection(), schemaDir / "sqlite.sql");
   } else {
     const auto uri = PostgresUri();
     if (!uri) throw std::runtime_error("PAVLINE_PG_URI is not set");
@@ -137,7 +133,7 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
     connectionString_ = engine == Engine::PostgreSQL ? WithSearchPath(*uri, schemaName_)
                                                      : PostgresOdbcString("set search_path to " + schemaName_);
     Configure(connectionString_);
-    RunSchemaFile(HostConnection(), schemaDir / "postgres.sql");
+    if (tables == Tables::Created) RunSchemaFile(HostConnection(), schemaDir / "postgres.sql");
   }
 }
 

@@ -39,6 +39,11 @@ class TestDatabase {
  public:
   // The server tests' URI, or none when no server was started for this run.
   static std::optional<std::string> PostgresUri();
+  // The parts of that URI, postgresql://USER@HOST:PORT/DATABASE.
+  struct ServerAddress {
+    std::string user, host, port, database;
+  };
+  static ServerAddress PostgresServer();
   // The same server as an ODBC connection string for psqlODBC ("odbc:..."),
   // with `settings` run at every connect when given.
   static std::string PostgresOdbcString(const std::string& settings = {});
@@ -51,7 +56,10 @@ class TestDatabase {
   // unnoticed as skipped.
   static bool EngineAvailable(Engine engine);
 
-  explicit TestDatabase(Engine engine);
+  // Whether the five tables are made, or the database is left empty for a
+  // host that makes them itself.
+  enum class Tables { Created, None };
+  explicit TestDatabase(Engine engine, Tables tables = Tables::Created);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
