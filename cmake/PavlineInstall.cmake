@@ -6,7 +6,7 @@
 #   lib/libpvqtwidgets.so                     the Qt 6 widget set, when it was built
 #   lib/libpvrecords.a, libpvgui.a, libpvkit.a, libpvhostappif.a, libpvhostlibrary.a
 #                                             what modules and hosts link statically
-#   include/pavline/{abi,gui,kit,host/appif,widgetset/qt}/
+#   include/pavline/{support,abi,gui,kit,host/appif,widgetset/qt}/
 #                                             the headers, abi/version.h among them
 #   lib/cmake/Pavline/                        find_package(Pavline CONFIG): Pavline::* targets
 #   lib/pkgconfig/pavline.pc, pavline-host.pc the same for pkg-config users (not on Windows)
@@ -41,6 +41,7 @@ endif()
 
 # ---- Targets, by the names users see (Pavline::<name>) ------------------------------
 set(pavline_sdk_targets
+  pvsupport:support         # small helpers every layer may use (INTERFACE)
   pvabi:abi                 # the contract's headers (INTERFACE)
   cvsharemem:runtime        # shared heap, live-object registry, diagnostics
   pvrecords:records         # node records and shared strings
@@ -74,6 +75,7 @@ foreach(pair IN LISTS pavline_sdk_targets)
 endforeach()
 
 target_include_directories(pvabi INTERFACE $<INSTALL_INTERFACE:${PAVLINE_INSTALL_INCLUDEDIR}>)
+target_include_directories(pvsupport INTERFACE $<INSTALL_INTERFACE:${PAVLINE_INSTALL_INCLUDEDIR}>)
 set_target_properties(Pavline cvsharemem CVPlatFormAPI ZIVIVodOVU PROPERTIES INSTALL_RPATH "$ORIGIN")
 if(PAVLINE_SDK_HAS_QTWIDGETS)
   set_target_properties(pvqtwidgets PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -92,6 +94,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/abi/
   DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/abi
   FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_BINARY_DIR}/generated/abi/version.h DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/abi)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/support/
+  DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/support
+  FILES_MATCHING PATTERN "*.h")
 # The component layer's public headers: the classes of the objects in the slots.
 install(FILES
   ${PROJECT_SOURCE_DIR}/gui/application.h

@@ -2,7 +2,7 @@
 
 #include "data/locate_index.h"
 #include "gui/component.h"
-#include "gui/scope_exit.h"
+#include "support/scope_exit.h"
 
 namespace pavline {
 
@@ -46,7 +46,7 @@ void TADOQuery::Open() {
   if (active_) return;
   CheckConnection("Open");
   // A failed statement leaves no half-filled result behind.
-  gui::TScopeExit clearOnFailure([this] { result_.Clear(); });
+  support::TScopeExit clearOnFailure([this] { result_.Clear(); });
   RunOnBackend("Open", [this] { connection_->Query(sql_, result_); });
   clearOnFailure.Release();
   if (result_.ColumnCount() == 0) {

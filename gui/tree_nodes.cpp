@@ -2,7 +2,7 @@
 #include <cassert>
 #include <string>
 
-#include "gui/scope_exit.h"
+#include "support/scope_exit.h"
 #include "gui/tree_view.h"
 
 namespace gui {
@@ -178,7 +178,7 @@ void TTreeNodes::Delete(std::span<TTreeNode* const> nodes) {
   TChildList<TTreeNode> released;
   int removedCount = 0;
   // Until the tree changes, a failure (an allocation) leaves no node marked.
-  TScopeExit unmarkOnFailure(unmark);
+  support::TScopeExit unmarkOnFailure(unmark);
   for (TTreeNode* node : nodes)
     if (node != nullptr) node->batchMark_ = TMark::Given;
   for (TTreeNode* node : nodes) {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "gui/scope_exit.h"
+#include "support/scope_exit.h"
 #include "host/corvane/demo.h"
 #include "host/corvane/session.h"
 
@@ -22,7 +22,7 @@ int RunCommandsInWindows(const Options& options, std::ostream& out, const Sessio
   Session session(ConfigFrom(options, options.connection.value_or(kDefaultScriptConnection)), out);
   if (options.initDatabase) session.Database().CreateDemoSchema();
   windows.attach(session);
-  gui::TScopeExit detach([&] { windows.detach(); });
+  support::TScopeExit detach([&] { windows.detach(); });
   int failed = 0;
   if (options.script) {
     std::ifstream script(*options.script);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/counting_guard.h"
 #include "gui/image_list.h"
 #include "widgetset/win32/win32_convert.h"
 #include "widgetset/win32/win32_messages.h"
@@ -19,18 +20,6 @@ constexpr UINT kDeletePendingMessage = WM_APP + 0x50;
 constexpr UINT kShowExpansionMessage = WM_APP + 0x52;
 // Posted to the control: a batch of changes is over, it lays out and paints.
 constexpr UINT kResumeRedrawMessage = WM_APP + 0x53;
-
-// Counts a window procedure that calls into components while it runs.
-class TBusy {
- public:
-  explicit TBusy(int& busy) : busy_(busy) { ++busy_; }
-  ~TBusy() { --busy_; }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  int& busy_;
-};
 
 // Counts the presenter's own changes of the control.
 class TSyncing {
@@ -524,7 +513,7 @@ TTreePresenter::TCallOutcome TTreePresenter::CallOnComponent(gui::TTreeNode& nod
   const gui::TTreeNode* outerNode = std::exchange(callNode_, &node);
   const bool outerGone = std::exchange(callNodeGone_, false);
   {
-    TBusy busy(busy_);
+    support::TCountingGuard busy(busy_);
     try {
       call();
     } catch (...) {
@@ -591,7 +580,7 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
       const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
       auto* node = reinterpret_cast<gui::TTreeNode*>(change.itemNew.lParam);
       if (node == tree_->Selected()) return 0;
-      TBusy busy(busy_);
+      support::TCountingGuard busy(busy_);
       try {
         tree_->SetSelected(node);
       } catch (...) {
@@ -609,7 +598,7 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
     }
     case NM_DBLCLK: {
       {
-        TBusy busy(busy_);
+        support::TCountingGuard busy(busy_);
         try {
           tree_->DblClick();
         } catch (...) {
@@ -664,7 +653,7 @@ void TTreePresenter::RightClickAt(POINT clientPoint) {
   const POINT offset = ClientOffset();
   gui::TShiftState shift = KeyboardShift();
   shift.Include(gui::ssRight);
-  TBusy busy(busy_);
+  support::TCountingGuard busy(busy_);
   try {
     tree_->MouseDown(gui::mbRight, shift, clientPoint.x + offset.x, clientPoint.y + offset.y);
   } catch (...) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/counting_guard.h"
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
 #include "gui/tree_view.h"
@@ -40,17 +41,6 @@ int& ClassUsers() {
   static int users = 0;
   return users;
 }
-
-class TBusy {
- public:
-  explicit TBusy(int& busy) : busy_(busy) { ++busy_; }
-  ~TBusy() { --busy_; }
-  TBusy(const TBusy&) = delete;
-  TBusy& operator=(const TBusy&) = delete;
-
- private:
-  int& busy_;
-};
 
 }  // namespace
 
@@ -244,7 +234,7 @@ void TWin32WidgetSet::Impl::SyncToForm(Presentation& presentation) {
   GetClientRect(presentation.window, &client);
   ++presentation.syncing;
   {
-    TBusy inside(busy);
+    support::TCountingGuard inside(busy);
     try {
       presentation.control->SetBounds(origin.x, origin.y, client.right, client.bottom);
     } catch (...) {
@@ -540,7 +530,7 @@ gui::TTBCustomItem* TWin32WidgetSet::PopupMenu(gui::TTBPopupMenu& menu, gui::TPo
   Impl::OpenMenu outer = std::exchange(impl_->openMenu, opening);
   int position = -1;
   {
-    TBusy inside(impl_->busy);
+    support::TCountingGuard inside(impl_->busy);
     if (impl_->popupDriver) SetTimer(impl_->utility, kDriverTimer, kDriverTickMs, nullptr);
     position = shown.Track(impl_->utility, {screenPoint.X, screenPoint.Y});
     KillTimer(impl_->utility, kDriverTimer);

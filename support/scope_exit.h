@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace gui {
+namespace support {
 
 template <typename Callable>
 class [[nodiscard]] TScopeExit {
@@ -24,4 +24,4 @@ class [[nodiscard]] TScopeExit {
   bool engaged_ = true;
 };
 
-}  // namespace gui
+}  // namespace support
