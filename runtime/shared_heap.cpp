@@ -1,6 +1,16 @@
+// The shared heap's invariants, stated where they are kept (asserted in
+// builds with assertions, the sanitizer leg among them):
+//  - every small block lies in a slab whose page-map entry names its class,
+//    at a whole block's offset past the slab's head;
+//  - a free block is on exactly one chain: a thread's cache of its class, or
+//    its own slab's free list; a slab is on its class's list of slabs with
+//    free blocks exactly while that list is not empty;
+//  - a slab's free count never exceeds the blocks it is cut into;
+//  - the counters count each live counted block once: never below zero.
 #include "runtime/shared_heap.h"
 
 #include <array>
+#include <cassert>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -55,7 +65,10 @@ std::size_t ClassOf(std::size_t size, TCounting counting) {
   const std::size_t rounded = size == 0 ? step : (size + step - 1) / step * step;
   return rounded / kStep - 1;
 }
-std::size_t ClassSize(std::size_t sizeClass) { return (sizeClass + 1) * kStep; }
+std::size_t ClassSize(std::size_t sizeClass) {
+  assert(sizeClass < kClassCount);
+  return (sizeClass + 1) * kStep;
+}
 
 std::atomic<std::size_t> g_liveBlocks{0};
 std::atomic<std::size_t> g_liveBytes{0};
@@ -66,8 +79,9 @@ void Count(std::size_t bytes) {
 }
 
 void Uncount(std::size_t bytes) {
-  g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-  g_liveBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  [[maybe_unused]] const std::size_t blocksBefore = g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  [[maybe_unused]] const std::size_t bytesBefore = g_liveBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  assert(blocksBefore > 0 && bytesBefore >= bytes && "a counted block was released that was never counted");
 }
 
 // ---- Page map: which 64 KiB pages are slabs, and of which class ---------------------------
@@ -123,11 +137,13 @@ struct TChain {
   std::uint32_t count = 0;
 
   void Push(TFreeBlock* block) {
+    assert(block != nullptr);
     SetNext(block, head);
     head = block;
     ++count;
   }
   TFreeBlock* Pop() {
+    assert(head != nullptr && count > 0);
     TFreeBlock* block = head;
     head = NextOf(block);
     --count;
@@ -201,6 +217,7 @@ char* NewSlab(std::size_t sizeClass) {
     arenas.arenaEnd = arenas.nextSlab + kSlabBytes * kSlabsPerArena;
   }
   char* slab = arenas.nextSlab;
+  assert(reinterpret_cast<std::uintptr_t>(slab) % kSlabBytes == 0 && "slabs are found from their blocks' addresses");
   arenas.nextSlab += kSlabBytes;
   const std::uintptr_t page = PageOf(slab);
   std::atomic<TPageLeaf*>& root = g_pageMap[page >> kLeafBits];
@@ -223,6 +240,7 @@ bool TakeFromPool(std::size_t sizeClass, TChain& chain, std::uint32_t wanted) {
   // Free blocks first, emptying one slab before the next.
   while (chain.count < wanted && pool.withFree != nullptr) {
     TSlabHead* slab = pool.withFree;
+    assert(slab->free.count > 0 && "a slab without free blocks stays off its class's list");
     while (chain.count < wanted && slab->free.count > 0) chain.Push(slab->free.Pop());
     if (slab->free.count == 0) {
       pool.withFree = slab->nextWithFree;
@@ -239,6 +257,7 @@ bool TakeFromPool(std::size_t sizeClass, TChain& chain, std::uint32_t wanted) {
       pool.uncut = slab + headBytes;
       pool.slabEnd = slab + kSlabBytes / blockSize * blockSize;
     }
+    assert(pool.uncut + blockSize <= pool.slabEnd);
     chain.Push(reinterpret_cast<TFreeBlock*>(pool.uncut));
     pool.uncut += blockSize;
   }
@@ -247,11 +266,14 @@ bool TakeFromPool(std::size_t sizeClass, TChain& chain, std::uint32_t wanted) {
 
 void GiveToPool(std::size_t sizeClass, TChain& chain, std::uint32_t count) {
   TClassPool& pool = Heap().pools[sizeClass];
+  [[maybe_unused]] const std::size_t blockSize = ClassSize(sizeClass);
   std::lock_guard guard(pool.lock);
   while (count-- > 0 && chain.count > 0) {
     TFreeBlock* block = chain.Pop();
+    assert(SlabClassOf(block) == static_cast<int>(sizeClass) && "a block goes back to its own class");
     TSlabHead* slab = HeadOf(block);
     slab->free.Push(block);
+    assert(slab->free.count <= kSlabBytes / blockSize - HeadBlocks(blockSize) && "a block was given back twice");
     if (slab->free.count == 1) {  // its first free block: the slab joins the list
       slab->nextWithFree = pool.withFree;
       pool.withFree = slab;
@@ -343,11 +365,14 @@ void SharedHeapRelease(void* block, TCounting counting) noexcept {
   if (block == nullptr) return;
   const int sizeClass = SlabClassOf(block);
   if (sizeClass >= 0) {
+    assert(SlabBlockAt(block).has_value() && "a small block is released by the address it was handed out at");
     if (counting) Uncount(ClassSize(static_cast<std::size_t>(sizeClass)));
     ReleaseSmall(block, static_cast<std::size_t>(sizeClass));
     return;
   }
   TLargeHeader* header = static_cast<TLargeHeader*>(block) - 1;
+  assert(reinterpret_cast<std::uintptr_t>(header->allocation) <= reinterpret_cast<std::uintptr_t>(header) &&
+         "a large block is released by the address it was handed out at");
   if (counting) Uncount(header->size);
   std::free(header->allocation);
 }

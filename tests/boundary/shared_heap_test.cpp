@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -133,6 +134,36 @@ TEST(SharedHeapTest, BlocksGivenBackInAnyOrderComeBackASlabAtATime) {
       ++slabChanges;
   EXPECT_LT(slabChanges, kBlocks / 10);
   for (void* block : blocks) CVObjectFree(block);
+}
+
+// Freed blocks are what the next allocations get, whether the thread that
+// freed them goes on or ends: a heap that lost them would take fresh slabs for
+// every tree, and a host opening and closing trees would grow without bound.
+TEST(SharedHeapTest, FreedBlocksAreHandedOutAgain) {
+  constexpr int kBlocks = 20000;  // far more than a thread's own cache keeps
+  constexpr int kCycles = 5;
+  const auto allocateAndFree = [](std::set<std::uintptr_t>& seen) {
+    std::vector<void*> blocks;
+    for (int index = 0; index < kBlocks; ++index) blocks.push_back(CVObjectAlloc(104));
+    for (void* block : blocks) seen.insert(reinterpret_cast<std::uintptr_t>(block));
+    for (void* block : blocks) CVObjectFree(block);
+  };
+  struct Case {
+    const char* name;
+    bool threadPerCycle;
+  };
+  for (const Case& run : {Case{"one thread", false}, Case{"a thread per cycle, ended after it", true}}) {
+    std::set<std::uintptr_t> seen;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      if (run.threadPerCycle)
+        std::thread([&] { allocateAndFree(seen); }).join();
+      else
+        allocateAndFree(seen);
+    }
+    // Blocks other tests freed in this class may be among them; a heap that
+    // dropped what it was given back would have handed out kCycles x kBlocks.
+    EXPECT_LT(seen.size(), kBlocks * 3 / 2) << run.name;
+  }
 }
 
 // The GUI layer's objects take the nearest 8-byte class, not the next 16-byte
