@@ -5,6 +5,7 @@
 // lines) and after the font or a caption changes.
 #include <QApplication>
 #include <QImage>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -150,6 +151,50 @@ TEST_P(QtCaptionTest, UnderAStyleSheetTheStyleDrawsEveryRow) {
   SettleQt();
   EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
   EXPECT_EQ(ours_->CaptionsKept(), kept);
+}
+
+// A style is judged by what it draws, not by its name: a proxy that changes
+// nothing keeps the laid-out captions; one that writes captions in another
+// colour draws every row itself.
+TEST_P(QtCaptionTest, AStyleIsTakenAtWhatItDraws) {
+  // Writes every item's caption in red, through its own palette.
+  class TRedCaptions final : public QProxyStyle {
+   public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+      if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+          element == CE_ItemViewItem && item != nullptr) {
+        QStyleOptionViewItem red(*item);
+        red.palette.setColor(QPalette::Text, Qt::red);
+        red.palette.setColor(QPalette::HighlightedText, Qt::red);
+        QProxyStyle::drawControl(element, &red, painter, widget);
+        return;
+      }
+      QProxyStyle::drawControl(element, option, painter, widget);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::unique_ptr<QStyle> style;
+    bool captionsKept;
+  };
+  Case cases[] = {
+      {"a proxy that changes nothing", std::make_unique<QProxyStyle>(QStyleFactory::create(GetParam())), true},
+      {"a proxy with red captions", std::make_unique<TRedCaptions>(QStyleFactory::create(GetParam())), false},
+  };
+  for (Case& run : cases) {
+    SCOPED_TRACE(run.name);
+    auto* fresh = new pvqt::TCaptionDelegate(view_);
+    view_->setItemDelegate(fresh);
+    ours_ = fresh;
+    view_->setStyle(run.style.get());
+    SettleQt();
+    view_->grab();
+    EXPECT_EQ(ours_->CaptionsKept() > 0, run.captionsKept);
+    EXPECT_EQ(PixelsUnlikeTheStyle(), 0);
+    view_->setStyle(style_.get());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, QtCaptionTest, ::testing::Values("Fusion", "Windows"));

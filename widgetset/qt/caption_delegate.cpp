@@ -1,10 +1,12 @@
 #include "widgetset/qt/caption_delegate.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
-#include <cstring>
+#include <algorithm>
+#include <functional>
 
 namespace pvqt {
 
@@ -29,11 +31,20 @@ bool OnOneLine(const QString& text) {
   return true;
 }
 
-// The colour the style writes the caption in.
+// The colour a caption is written in, by the palette.
 QColor CaptionColour(const QStyleOptionViewItem& item) {
   QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
   if (group == QPalette::Normal && !(item.state & QStyle::State_Active)) group = QPalette::Inactive;
   return item.palette.color(group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+}
+
+// The row as the style draws it on its own, into an image of the row's size.
+QImage RowImage(const QStyleOptionViewItem& row, const std::function<void(QPainter&)>& draw) {
+  QImage image(row.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(row.palette.color(QPalette::Base));
+  QPainter painter(&image);
+  draw(painter);
+  return image;
 }
 
 }  // namespace
@@ -43,42 +54,26 @@ void TCaptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   initStyleOption(&item, index);
   const QWidget* widget = item.widget;
   const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-  if (!StyleDrawsCaptionAsWeDo(*style) || !CaptionDrawnAsWeDo(item)) {
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-    return;
+  if (CaptionDrawnAsWeDo(item)) {
+    if (item.font != captionFont_) {
+      captions_.clear();
+      verdicts_.clear();
+      captionFont_ = item.font;
+    }
+    if (StyleAgrees(*style, item) && DrawWithCaption(*painter, *style, item, Caption(item.text, item.font))) return;
   }
-  const TCaption& caption = Caption(item.text, item.font);
-  // The row without its caption: the style places the caption's room by the
-  // picture alone, as the whole row is highlighted.
-  QStyleOptionViewItem bare(item);
-  bare.text.clear();
-  bare.features &= ~QStyleOptionViewItem::HasDisplay;
-  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-  const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
-  if (caption.naturalWidth > room.width()) {
-    // The style elides it.
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-    return;
-  }
-  style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
-  const QSize size(static_cast<int>(caption.naturalWidth), static_cast<int>(caption.height));
-  const int top = QStyle::alignedRect(item.direction, item.displayAlignment, size, room).top();
-  painter->save();
-  painter->setClipRect(item.rect);
-  painter->setPen(CaptionColour(item));
-  caption.layout.draw(painter, QPointF(room.x(), top));
-  painter->restore();
+  style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 }
 
 const TCaptionDelegate::TCaption& TCaptionDelegate::Caption(const QString& text, const QFont& font) const {
-  if (font != captionFont_) {
-    captions_.clear();
-    captionFont_ = font;
-  }
   if (const auto kept = captions_.find(text); kept != captions_.end()) return kept->second;
   if (captions_.size() >= kMostKept) captions_.clear();
-
   TCaption& caption = captions_.try_emplace(text).first->second;
+  LayOut(caption, text, font);
+  return caption;
+}
+
+void TCaptionDelegate::LayOut(TCaption& caption, const QString& text, const QFont& font) {
   QTextLayout& layout = caption.layout;
   layout.setText(text);
   layout.setFont(font);
@@ -92,14 +87,55 @@ const TCaptionDelegate::TCaption& TCaptionDelegate::Caption(const QString& text,
     caption.height = line.height();
   }
   layout.endLayout();
-  return caption;
 }
 
-bool TCaptionDelegate::StyleDrawsCaptionAsWeDo(const QStyle& style) {
-  // The exact class: a style sheet, a proxy or a style derived from these
-  // may place or colour the caption otherwise.
-  const char* name = style.metaObject()->className();
-  return std::strcmp(name, "QFusionStyle") == 0 || std::strcmp(name, "QWindowsStyle") == 0;
+bool TCaptionDelegate::DrawWithCaption(QPainter& painter, const QStyle& style, const QStyleOptionViewItem& item,
+                                       const TCaption& caption) {
+  const QWidget* widget = item.widget;
+  // The row without its caption: the style places the caption's room by the
+  // picture alone, as the whole row is highlighted.
+  QStyleOptionViewItem bare(item);
+  bare.text.clear();
+  bare.features &= ~QStyleOptionViewItem::HasDisplay;
+  const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect room = style.subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
+  if (caption.naturalWidth > room.width()) return false;
+  style.drawControl(QStyle::CE_ItemViewItem, &bare, &painter, widget);
+  const QSize size(static_cast<int>(caption.naturalWidth), static_cast<int>(caption.height));
+  const int top = QStyle::alignedRect(item.direction, item.displayAlignment, size, room).top();
+  painter.save();
+  painter.setClipRect(item.rect);
+  painter.setPen(CaptionColour(item));
+  caption.layout.draw(&painter, QPointF(room.x(), top));
+  painter.restore();
+  return true;
+}
+
+bool TCaptionDelegate::StyleAgrees(const QStyle& style, const QStyleOptionViewItem& item) const {
+  const TRowKind kind{&style,
+                      item.palette.cacheKey(),
+                      static_cast<int>(item.state & (QStyle::State_Selected | QStyle::State_Active | QStyle::State_Enabled)),
+                      item.decorationSize,
+                      item.rect.height(),
+                      (item.features & QStyleOptionViewItem::HasDecoration) != 0};
+  const auto known = std::find_if(verdicts_.begin(), verdicts_.end(), [&](const TVerdict& v) { return v.kind == kind; });
+  if (known != verdicts_.end()) return known->styleAgrees;
+
+  // This row, moved to the image's origin, drawn by the style alone and with a
+  // caption laid out here (the kept ones stay as they are).
+  QStyleOptionViewItem probe(item);
+  probe.rect.moveTo(0, 0);
+  TCaption caption;
+  LayOut(caption, probe.text, probe.font);
+  bool drawn = true;
+  const QImage ours = RowImage(probe, [&](QPainter& painter) { drawn = DrawWithCaption(painter, style, probe, caption); });
+  // A caption too wide for its row says nothing of the style: the next row asks again.
+  if (!drawn) return false;
+  const QImage styles = RowImage(probe, [&](QPainter& painter) {
+    style.drawControl(QStyle::CE_ItemViewItem, &probe, &painter, probe.widget);
+  });
+  verdicts_.push_back({kind, ours == styles});
+  return verdicts_.back().styleAgrees;
 }
 
 bool TCaptionDelegate::CaptionDrawnAsWeDo(const QStyleOptionViewItem& item) {

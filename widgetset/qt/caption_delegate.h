@@ -1,24 +1,32 @@
 // Draws a tree view's rows as its style does, with each caption laid out once.
 //
-// A style lays a row's caption out three times on every paint (to size the
-// row's parts, to decide whether to elide, and to draw), and a scroll or a
-// repaint of a big tree spends most of its time there.  This delegate lays a
-// caption out once, for the font it shows in, keeps its shaped glyphs, and has
-// the style draw the rest of the row (background, picture) without it.
+// A style lays a row's caption out again on every paint (to size the row's
+// parts, to decide whether to elide, and to draw), and a scroll or a repaint
+// of a big tree spends most of its time there.  This delegate keeps each
+// caption laid out, for the font it shows in, with its shaped glyphs: the
+// style draws the row without its caption (background, selection, picture),
+// and the delegate draws the kept caption where the style puts the caption's
+// room.
 //
-// It draws the caption itself only where it knows where and how the style
-// would: one line, left to right, not elided, not being edited, not the row
-// with the focus (whose frame the style lays over its caption), the picture
-// on its left and the whole row highlighted when selected, under a style
-// whose item text it follows (Fusion, Windows).  Every other row the style
-// draws whole, as without this delegate.
+// The style has the last word.  The first time a row of a kind is painted (a
+// style, palette, selection state, picture size and row height), the row is
+// drawn both ways into an image of its own: only when the two pictures agree
+// pixel for pixel do rows of that kind take the kept captions; under a style
+// that places or colours captions otherwise (a style sheet, say) the style
+// draws every row of the kind whole, as without this delegate.  So do rows
+// that the style draws differently in any case: a caption the style would
+// elide or wrap, one being edited, the row with the focus (whose frame the
+// style lays over its caption), right-to-left or not left-aligned text.
 #pragma once
 
 #include <QFont>
+#include <QPalette>
+#include <QSize>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <unordered_map>
+#include <vector>
 
 #include "widgetset/qt/qt_api.h"
 
@@ -34,17 +42,37 @@ class PVQT_API TCaptionDelegate final : public QStyledItemDelegate {
   std::size_t CaptionsKept() const { return captions_.size(); }
 
  private:
-  // A caption laid out as the style lays it out, and the numbers the style
-  // places it by.
+  // A caption laid out as the style lays it out, and its size on one line.
   struct TCaption {
     QTextLayout layout;  // shaped once, drawn on every paint
     qreal naturalWidth = 0;
     qreal height = 0;
   };
+  // What a row's look depends on, besides its caption and the font.
+  struct TRowKind {
+    const QStyle* style = nullptr;
+    qint64 palette = 0;
+    int state = 0;  // selected, active, enabled
+    QSize decorationSize;
+    int height = 0;
+    bool hasDecoration = false;
+    bool operator==(const TRowKind&) const = default;
+  };
+  struct TVerdict {
+    TRowKind kind;
+    bool styleAgrees = false;
+  };
 
   // The caption laid out in the font: from the kept ones, or laid out now.
   const TCaption& Caption(const QString& text, const QFont& font) const;
-  static bool StyleDrawsCaptionAsWeDo(const QStyle& style);
+  static void LayOut(TCaption& caption, const QString& text, const QFont& font);
+  // Draws the row: the style all but the caption, then `caption`.  False,
+  // with nothing drawn, when the caption does not fit its room (the style elides it).
+  static bool DrawWithCaption(QPainter& painter, const QStyle& style, const QStyleOptionViewItem& item,
+                              const TCaption& caption);
+  // Whether rows of the item's kind look the same drawn with a laid-out
+  // caption as the style draws them; asked of the style once per kind.
+  bool StyleAgrees(const QStyle& style, const QStyleOptionViewItem& item) const;
   static bool CaptionDrawnAsWeDo(const QStyleOptionViewItem& option);
 
   // Past this many captions the kept ones go, so a walk through a big tree
@@ -54,6 +82,8 @@ class PVQT_API TCaptionDelegate final : public QStyledItemDelegate {
   // Nodes stay put as the map grows: a laid-out caption never moves.
   mutable std::unordered_map<QString, TCaption> captions_;
   mutable QFont captionFont_;
+  // The style's answers for the font in captionFont_: a few kinds at most.
+  mutable std::vector<TVerdict> verdicts_;
 };
 
 }  // namespace pvqt
