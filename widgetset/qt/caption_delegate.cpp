@@ -21,6 +21,10 @@ QTextOption CaptionTextOption() {
   return option;
 }
 
+// The states a style may draw a caption differently in.
+constexpr QStyle::State kStatesThatColourARow =
+    QStyle::State_Selected | QStyle::State_Active | QStyle::State_Enabled | QStyle::State_MouseOver;
+
 // A line width no caption reaches: one line however wide.
 constexpr qreal kUnboundedWidth = 1 << 20;
 
@@ -114,7 +118,7 @@ bool TCaptionDelegate::DrawWithCaption(QPainter& painter, const QStyle& style, c
 bool TCaptionDelegate::StyleAgrees(const QStyle& style, const QStyleOptionViewItem& item) const {
   const TRowKind kind{&style,
                       item.palette.cacheKey(),
-                      static_cast<int>(item.state & (QStyle::State_Selected | QStyle::State_Active | QStyle::State_Enabled)),
+                      static_cast<int>(item.state & kStatesThatColourARow),
                       item.decorationSize,
                       item.rect.height(),
                       (item.features & QStyleOptionViewItem::HasDecoration) != 0};

@@ -52,7 +52,7 @@ class PVQT_API TCaptionDelegate final : public QStyledItemDelegate {
   struct TRowKind {
     const QStyle* style = nullptr;
     qint64 palette = 0;
-    int state = 0;  // selected, active, enabled
+    int state = 0;  // selected, active, enabled, under the mouse
     QSize decorationSize;
     int height = 0;
     bool hasDecoration = false;
