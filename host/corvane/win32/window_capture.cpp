@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "host/corvane/win32/windows_api.h"
+#include "support/scope_exit.h"
 
 namespace corvane::win32 {
 namespace {
@@ -25,55 +26,10 @@ BOOL CALLBACK LayOutNow(HWND child, LPARAM) {
   return TRUE;
 }
 
-// The window's DC (the whole window's or the client area's) for a scope.
-class WindowDC {
- public:
-  WindowDC(HWND window, bool wholeWindow) : window_(window), dc_(wholeWindow ? GetWindowDC(window) : GetDC(window)) {}
-  ~WindowDC() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-  }
-  WindowDC(const WindowDC&) = delete;
-  WindowDC& operator=(const WindowDC&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
-// An object selected into a DC for a scope.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~Selected() { SelectObject(dc_, previous_); }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
-struct DeleteDc {
-  void operator()(HDC dc) const { DeleteDC(dc); }
-};
 struct DeleteBitmap {
   void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
 };
-using MemoryDC = std::unique_ptr<std::remove_pointer_t<HDC>, DeleteDc>;
 using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
-
-// A 32-bit top-down DIB section; `bits` receives its pixels.
-BitmapHandle CreateDib(int width, int height, void** bits) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return BitmapHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
-}
 
 }  // namespace
 
@@ -88,16 +44,22 @@ gui::TBitmap CaptureWindow(HWND__* window, bool clientArea) {
   SendMessageW(window, LayOutNowMessage(), 0, 0);
   EnumChildWindows(window, &LayOutNow, 0);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  WindowDC source(window, !clientArea);
-  MemoryDC memory(CreateCompatibleDC(source.Get()));
+
+  const HDC source = clientArea ? GetDC(window) : GetWindowDC(window);
+  const support::TScopeExit releaseSource([&] { ReleaseDC(window, source); });
+  const HDC memory = CreateCompatibleDC(source);
+  const support::TScopeExit deleteMemory([&] { DeleteDC(memory); });
+  // 32-bit rows, top-down (a negative height), that the DIB section hands out directly.
+  BITMAPINFO rows{};
+  rows.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  BitmapHandle target = CreateDib(width, height, &bits);
-  if (!memory || !target || bits == nullptr) return {};
-  {
-    Selected selected(memory.get(), target.get());
-    BitBlt(memory.get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
-    GdiFlush();
-  }
+  const BitmapHandle target(CreateDIBSection(nullptr, &rows, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (source == nullptr || memory == nullptr || !target || bits == nullptr) return {};
+  const HGDIOBJ previous = SelectObject(memory, target.get());
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  SelectObject(memory, previous);
+
   gui::TBitmap picture(width, height);
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
   for (std::size_t i = 0; i < picture.Pixels.size(); ++i) picture.Pixels[i] = pixels[i] | 0xFF000000u;

@@ -1,15 +1,9 @@
-// The Windows headers as corvane's Win32 part uses them: Unicode and no
-// min/max macros.  Include this instead of <windows.h>.
+// <windows.h> as corvane's Win32 part uses it: without the min/max macros,
+// which would shadow std::min and std::max.  The code calls the wide (W)
+// functions by name.
 #pragma once
 
-#ifndef UNICODE
-#define UNICODE
-#endif
-#ifndef _UNICODE
-#define _UNICODE
-#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-
 #include <windows.h>
