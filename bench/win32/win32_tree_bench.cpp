@@ -15,6 +15,7 @@
 #include "gui/image_list.h"
 #include "gui/stock_images.h"
 #include "gui/tree_view.h"
+#include "host/corvane/win32/window_capture.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_host.h"
 #include "widgetset/win32/win32_widget_set.h"
@@ -44,7 +45,7 @@ void Pump() {
 }
 
 // The tree's pixels as the screen shows them: painted and read back.
-void Paint(HWND tree) { benchmark::DoNotOptimize(pvwin32::CaptureWindow(tree).Pixels.data()); }
+void Paint(HWND tree) { benchmark::DoNotOptimize(corvane::win32::CaptureWindow(tree).Pixels.data()); }
 
 // ---- Through the library -----------------------------------------------------------------
 

@@ -25,10 +25,10 @@
 #include "gui/forms.h"
 #include "gui/tree_view.h"
 #include "gui/widget_set.h"
-#include "host/corvane/gui_window.h"
 #include "host/corvane/host_objects.h"
-#include "host/corvane/open_form_dialog.h"
 #include "host/corvane/options.h"
+#include "host/corvane/qt/main_window.h"
+#include "host/corvane/qt/open_form_dialog.h"
 #include "host/corvane/session.h"
 #include "host/corvane/transcript_tee.h"
 #include "os/temporary_folder.h"
@@ -61,13 +61,13 @@ class CorvaneWindowTest : public ::testing::Test {
   }
 
   // Clicks the tool button, as a person does, and answers the dialog it opened.
-  OpenFormDialog& OpenTheDialog() {
+  qt::OpenFormDialog& OpenTheDialog() {
     auto* action = window_.findChild<QAction*>("openForm");
     if (action == nullptr) throw std::runtime_error("the window has no open-form action");
     action->trigger();
     Settle();
     // A closed dialog may linger until its deferred deletion: the shown one answers.
-    for (auto* dialog : window_.findChildren<OpenFormDialog*>("openFormDialog"))
+    for (auto* dialog : window_.findChildren<qt::OpenFormDialog*>("openFormDialog"))
       if (dialog->isVisible()) return *dialog;
     throw std::runtime_error("the tool button showed no dialog");
   }
@@ -100,7 +100,7 @@ class CorvaneWindowTest : public ::testing::Test {
   os::TemporaryFolder folder_{"corvane_window"};
   pvqt::TQtWidgetSet widgets_;
   gui::TWidgetSetInstallation installation_{widgets_};
-  MainWindow window_;
+  qt::MainWindow window_;
   std::ostringstream sink_;
   TranscriptTee tee_{sink_, [this](const std::string& line) { window_.AppendTranscript(line); }};
   std::ostream out_{&tee_};
@@ -108,7 +108,7 @@ class CorvaneWindowTest : public ::testing::Test {
 };
 
 TEST_F(CorvaneWindowTest, TheOpenFormDialogOpensATreeOnItsFormAgainAfterAClearAndAfterTheWindowClosed) {
-  OpenFormDialog& dialog = OpenTheDialog();
+  qt::OpenFormDialog& dialog = OpenTheDialog();
   // Choosing a kind fills in the form and panel the demo gives it.
   auto* kind = dialog.findChild<QComboBox*>("kind");
   ASSERT_NE(kind, nullptr);
@@ -130,7 +130,7 @@ TEST_F(CorvaneWindowTest, TheOpenFormDialogOpensATreeOnItsFormAgainAfterAClearAn
   clear.arguments = {"pnlSubject"};
   ASSERT_TRUE(session_->Run(clear));
   EXPECT_EQ(NodesIn("pnlSubject"), 0);
-  OpenFormDialog& again = OpenTheDialog();
+  qt::OpenFormDialog& again = OpenTheDialog();
   again.findChild<QComboBox*>("kind")->setCurrentIndex(1);
   QTest::mouseClick(&OpenButton(again), Qt::LeftButton);
   Settle();
@@ -141,7 +141,7 @@ TEST_F(CorvaneWindowTest, TheOpenFormDialogOpensATreeOnItsFormAgainAfterAClearAn
   window_.findChildren<QMdiSubWindow*>().front()->close();
   Settle();
   ASSERT_EQ(NodesIn("pnlSubject"), -1);
-  OpenFormDialog& afterClose = OpenTheDialog();
+  qt::OpenFormDialog& afterClose = OpenTheDialog();
   afterClose.findChild<QComboBox*>("kind")->setCurrentIndex(1);
   QTest::mouseClick(&OpenButton(afterClose), Qt::LeftButton);
   Settle();
@@ -150,7 +150,7 @@ TEST_F(CorvaneWindowTest, TheOpenFormDialogOpensATreeOnItsFormAgainAfterAClearAn
 
 // The level box takes what ExpandPavlineTree takes, a negative level included.
 TEST_F(CorvaneWindowTest, TheLevelBoxTakesMinusOneAndTheExpansionCollapsesTheTree) {
-  OpenFormDialog& dialog = OpenTheDialog();
+  qt::OpenFormDialog& dialog = OpenTheDialog();
   dialog.findChild<QComboBox*>("kind")->setCurrentIndex(1);
   QTest::mouseClick(&OpenButton(dialog), Qt::LeftButton);
   Settle();
@@ -170,7 +170,7 @@ TEST_F(CorvaneWindowTest, TheLevelBoxTakesMinusOneAndTheExpansionCollapsesTheTre
 }
 
 TEST_F(CorvaneWindowTest, TheDialogWantsAPanelNameAndWhatTheLibraryRefusesIsReported) {
-  OpenFormDialog& dialog = OpenTheDialog();
+  qt::OpenFormDialog& dialog = OpenTheDialog();
   QPushButton& open = OpenButton(dialog);
   Retype(dialog, "panel", "");
   EXPECT_FALSE(open.isEnabled());
@@ -184,7 +184,7 @@ TEST_F(CorvaneWindowTest, TheDialogWantsAPanelNameAndWhatTheLibraryRefusesIsRepo
   EXPECT_LE(NodesIn("pnlOdd"), 0);
 
   // The dialog comes back, and a good request still opens its tree.
-  OpenFormDialog& next = OpenTheDialog();
+  qt::OpenFormDialog& next = OpenTheDialog();
   QTest::mouseClick(&OpenButton(next), Qt::LeftButton);
   Settle();
   EXPECT_GT(NodesIn("pnlQuery"), 0);

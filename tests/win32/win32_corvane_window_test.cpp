@@ -15,7 +15,8 @@
 #include "host/corvane/options.h"
 #include "host/corvane/session.h"
 #include "host/corvane/transcript_tee.h"
-#include "host/corvane/win32_main_window.h"
+#include "host/corvane/win32/main_window.h"
+#include "host/corvane/win32/wide_text.h"
 #include "os/temporary_folder.h"
 #include "widgetset/win32/win32_widget_set.h"
 
@@ -46,7 +47,7 @@ HWND ChildNamed(HWND parent, const wchar_t* className, const wchar_t* text, int 
 // A click on a button, as the button reports it to its parent.
 void Click(HWND button) {
   SendMessageW(button, BM_CLICK, 0, 0);
-  PumpWindowMessages();
+  win32::PumpWindowMessages();
 }
 
 class Win32CorvaneWindowTest : public ::testing::Test {
@@ -57,7 +58,7 @@ class Win32CorvaneWindowTest : public ::testing::Test {
     session_.emplace(ConfigFrom(Options{}, "sqlite:" + (folder_.path() / "window.db").string()), out_);
     session_->Database().CreateDemoSchema();
     window_.SetSession(&*session_);
-    PumpWindowMessages();
+    win32::PumpWindowMessages();
   }
 
   void TearDown() override {
@@ -98,7 +99,7 @@ class Win32CorvaneWindowTest : public ::testing::Test {
   os::TemporaryFolder folder_{"corvane_window"};
   pvwin32::TWin32WidgetSet widgets_;
   gui::TWidgetSetInstallation installation_{widgets_};
-  Win32MainWindow window_;
+  win32::MainWindow window_;
   std::ostringstream sink_;
   TranscriptTee tee_{sink_, [this](const std::string& line) { window_.AppendTranscript(line); }};
   std::ostream out_{&tee_};
@@ -131,13 +132,13 @@ TEST_F(Win32CorvaneWindowTest, TheDialogWantsAPanelNameAndWhatTheLibraryRefusesI
   HWND dialog = OpenTheDialog();
   HWND open = ChildNamed(dialog, L"BUTTON", L"打开");
   SetWindowTextW(PanelEdit(dialog), L"  ");
-  PumpWindowMessages();
+  win32::PumpWindowMessages();
   EXPECT_FALSE(IsWindowEnabled(open));
   Click(open);  // a disabled button opens nothing
   EXPECT_EQ(Output().find("LoadPavline"), std::string::npos) << Output();
   SetWindowTextW(PanelEdit(dialog), L"pnlOdd");
   SetWindowTextW(FormIDEdit(dialog), L"1x");
-  PumpWindowMessages();
+  win32::PumpWindowMessages();
   ASSERT_TRUE(IsWindowEnabled(open));
   Click(open);
   EXPECT_NE(Output().find("LoadPavline(kind 110, panel pnlOdd, form \"1x\") = -1"), std::string::npos) << Output();
@@ -160,11 +161,11 @@ TEST_F(Win32CorvaneWindowTest, TheLevelBoxTakesMinusOneAndTheExpansionCollapsesT
   for (const wchar_t* typed : {L"-1", L"12"}) {
     SendMessageW(level, EM_SETSEL, 0, -1);
     for (const wchar_t* key = typed; *key != L'\0'; ++key) SendMessageW(level, WM_CHAR, *key, 1);
-    PumpWindowMessages();
+    win32::PumpWindowMessages();
     EXPECT_EQ(TextOf(level), typed);
     Click(ChildNamed(window_.Handle(), L"BUTTON", L"展开到层级"));
     const std::string expected =
-        "ExpandPavlineTree(panel pnlQuery, level \"" + pvwin32::ToUtf8(typed) + "\") = 1";
+        "ExpandPavlineTree(panel pnlQuery, level \"" + win32::Utf8(typed) + "\") = 1";
     EXPECT_NE(Output().find(expected), std::string::npos) << Output();
   }
 }
@@ -174,7 +175,7 @@ TEST_F(Win32CorvaneWindowTest, LongLogLinesWrapInsteadOfScrollingSideways) {
   for (int part = 0; part < 60; ++part) chinese += "财务报表查询";
   window_.AppendModuleCall("DEMO", chinese);
   window_.AppendTranscript(chinese + "\n");
-  PumpWindowMessages();
+  win32::PumpWindowMessages();
   int logs = 0;
   for (HWND edit = nullptr; (edit = FindWindowExW(window_.Handle(), edit, L"EDIT", nullptr)) != nullptr;) {
     if ((GetWindowLongW(edit, GWL_STYLE) & ES_MULTILINE) == 0) continue;  // the level box

@@ -9,6 +9,7 @@
 
 #include "abi/cvsharemem.h"
 #include "gui/popup_menu.h"
+#include "host/corvane/win32/window_capture.h"
 #include "tests/win32/win32_fixture.h"
 
 namespace pvtest {
@@ -111,7 +112,7 @@ TEST_F(Win32HostTest, ARightClickOpensTheSkinnedMenuOfTheNodeTypeAndAClickedEntr
        [&, asks = 0](HWND menuWindow, gui::TTBPopupMenu&) mutable -> std::optional<int> {
          // The menu's loop moves the highlight when it reads the mouse move.
          if (!Highlighted(menuWindow, 0) && ++asks < 250) return kNotYet;
-         const gui::TBitmap picture = pvwin32::CaptureWindow(menuWindow);
+         const gui::TBitmap picture = corvane::win32::CaptureWindow(menuWindow);
          const RECT first = InWindow(menuWindow, entries[0].rect);
          selected = picture.Pixel(first.right - 6, (first.top + first.bottom) / 2);
          const RECT second = InWindow(menuWindow, entries[1].rect);
@@ -203,7 +204,7 @@ TEST_F(Win32HostTest, ChineseCaptionsDrawAsGlyphsInTheFramesFont) {
   ReleaseDC(control, dc);
 
   // Two captions of four characters each: drawn as boxes both would look alike.
-  const gui::TBitmap shot = pvwin32::CaptureWindow(control, true);
+  const gui::TBitmap shot = corvane::win32::CaptureWindow(control, true);
   const RECT first = CaptionRect(control, ItemWithCaption(control, "常用查询"));
   const RECT second = CaptionRect(control, ItemWithCaption(control, "专项查询"));
   EXPECT_GT(InkPixels(shot, first), 30);
@@ -227,7 +228,7 @@ TEST_F(Win32HostTest, UnloadingTheLibraryWithItsTreesOnScreenTakesThemDownCleanl
   EXPECT_EQ(CVShareLiveBlocks(), heapBlocksAtStart_);  // the records went back
   EXPECT_FALSE(IsWindow(control));
   // The host's window is still there and works.
-  EXPECT_FALSE(pvwin32::CaptureWindow(WindowOf(*panel)).Empty());
+  EXPECT_FALSE(corvane::win32::CaptureWindow(WindowOf(*panel)).Empty());
   EXPECT_TRUE(IsWindowVisible(WindowOf(*panel)));
 }
 

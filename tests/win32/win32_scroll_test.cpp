@@ -12,6 +12,8 @@
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
 #include "gui/tree_view.h"
+#include "host/corvane/win32/png_writer.h"
+#include "host/corvane/win32/window_capture.h"
 #include "widgetset/win32/win32_widget_set.h"
 #include "tests/win32/win32_probe.h"
 
@@ -124,9 +126,9 @@ TEST_F(Win32ScrollTest, AScriptedRightClickAndDoubleClickOnTheLastRowActOnItOnce
   // What is drawn: the selected last row, inside the control; its row differs
   // from the one above (the selection's colour) right of the captions.
   PumpMessages();
-  const gui::TBitmap shot = pvwin32::CaptureWindow(window_, true);
+  const gui::TBitmap shot = corvane::win32::CaptureWindow(window_, true);
   if (const char* folder = std::getenv("PAVLINE_PICTURES"))
-    pvwin32::WritePng(std::string(folder) + "/win32_scrolled_to_last_row.png", shot);
+    corvane::win32::WritePng(std::string(folder) + "/win32_scrolled_to_last_row.png", shot);
   ASSERT_FALSE(shot.Empty());
   const RECT above = ItemRect("R198");
   const int x = CaptionRect(window_, ItemWithCaption(window_, "R199")).left + 1;

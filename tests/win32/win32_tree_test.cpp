@@ -1,6 +1,7 @@
 // Trees in native windows: the SysTreeView32's items equal the component tree
 // after every export, lazy expansion by a real click on the button, restore,
 // clear and the panel's destruction.
+#include "host/corvane/win32/window_capture.h"
 #include "tests/win32/win32_fixture.h"
 
 namespace pvtest {
@@ -150,7 +151,7 @@ TEST_F(Win32HostTest, ClearingTheTreeOrDestroyingThePanelTakesTheRowsAway) {
   HWND control = WindowOf(*TreeIn(*panel));
   ASSERT_GT(SendMessageW(control, TVM_GETCOUNT, 0, 0), 0);
   ASSERT_EQ(Expand("2", panel), 1);
-  ASSERT_FALSE(pvwin32::CaptureWindow(control).Empty());
+  ASSERT_FALSE(corvane::win32::CaptureWindow(control).Empty());
 
   ASSERT_EQ(Clear(panel), 1);
   EXPECT_EQ(SendMessageW(control, TVM_GETCOUNT, 0, 0), 0);

@@ -109,13 +109,6 @@ class PVWIN32_API TWin32WidgetSet final : public gui::IWidgetSet {
   std::unique_ptr<Impl> impl_;
 };
 
-// The window's own pixels (0xAARRGGBB, opaque), children included: the whole
-// window, or only its client area; empty for a window that is not there.
-PVWIN32_API gui::TBitmap CaptureWindow(HWND__* window, bool clientArea = false);
-
-// Writes `picture` as a PNG file; false when the file cannot be written.
-PVWIN32_API bool WritePng(const std::string& utf8Path, const gui::TBitmap& picture);
-
 // UTF-8 <-> UTF-16 as the Win32 calls need it; invalid sequences become U+FFFD.
 PVWIN32_API std::wstring ToWide(const std::string& utf8);
 PVWIN32_API std::string ToUtf8(const std::wstring& wide);

@@ -1,13 +1,10 @@
-#include "widgetset/win32/png_writer.h"
+#include "host/corvane/win32/png_writer.h"
 
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <string>
 
-#include "widgetset/win32/win32_widget_set.h"
-
-namespace pvwin32 {
+namespace corvane::win32 {
 namespace {
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
@@ -180,13 +177,13 @@ std::vector<std::uint8_t> EncodePng(const gui::TBitmap& picture) {
   return png;
 }
 
-bool WritePng(const std::string& utf8Path, const gui::TBitmap& picture) {
+bool WritePng(const std::filesystem::path& file, const gui::TBitmap& picture) {
   if (picture.Empty()) return false;
   const std::vector<std::uint8_t> png = EncodePng(picture);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(_wfopen(ToWide(utf8Path).c_str(), L"wb"), &std::fclose);
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
-  return std::fclose(file.release()) == 0 && written;
+  std::unique_ptr<FILE, int (*)(FILE*)> out(_wfopen(file.wstring().c_str(), L"wb"), &std::fclose);
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(png.data(), 1, png.size(), out.get()) == png.size();
+  return std::fclose(out.release()) == 0 && written;
 }
 
-}  // namespace pvwin32
+}  // namespace corvane::win32

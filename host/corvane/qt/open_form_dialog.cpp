@@ -1,4 +1,4 @@
-#include "host/corvane/open_form_dialog.h"
+#include "host/corvane/qt/open_form_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 
 #include "host/corvane/demo_trees.h"
 
-namespace corvane {
+namespace corvane::qt {
 namespace {
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -60,4 +60,4 @@ OpenFormRequest OpenFormDialog::Request() const {
           panel_->text().trimmed().toStdString()};
 }
 
-}  // namespace corvane
+}  // namespace corvane::qt

@@ -1,4 +1,4 @@
-#include "host/corvane/win32_main_window.h"
+#include "host/corvane/win32/main_window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,18 +7,17 @@
 #include <vector>
 
 #include "gui/forms.h"
-#include "host/corvane/command_line.h"
+#include "gui/widget_set.h"
 #include "host/corvane/session.h"
-#include "host/corvane/win32_open_form_dialog.h"
+#include "host/corvane/win32/open_form_dialog.h"
+#include "host/corvane/win32/wide_text.h"
+#include "host/corvane/win32/window_capture.h"
+#include "host/corvane/win32/windows_api.h"
 #include "widgetset/win32/win32_widget_set.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 #include <commctrl.h>
 
-namespace corvane {
+namespace corvane::win32 {
 namespace {
 
 constexpr wchar_t kMainClass[] = L"CorvaneMain";
@@ -38,7 +37,10 @@ HWND Child(HWND parent, const wchar_t* className, const std::wstring& text, DWOR
 
 }  // namespace
 
-struct Win32MainWindow::Impl {
+struct MainWindow::Impl {
+  explicit Impl(MainWindow& owner) : owner(owner) {}
+
+  MainWindow& owner;
   HWND window = nullptr;
   HWND area = nullptr;
   HWND calls = nullptr;
@@ -50,23 +52,20 @@ struct Win32MainWindow::Impl {
   std::vector<HWND> tools;
   HFONT font = nullptr;
   HBRUSH areaBrush = nullptr;
-  Session* session = nullptr;
   std::map<HWND, gui::TForm*> forms;  // form window -> its form, in placing order
   std::vector<HWND> placed;
   HWND active = nullptr;
-  std::unique_ptr<Win32OpenFormDialog> openForm;
+  std::unique_ptr<OpenFormDialog> openForm;
 
   static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   void Layout();
   void PlaceForms();
-  gui::TPanel* ActivePanel();
-  void RunOnActivePanel(const std::string& command, const std::string& argument);
   void Append(HWND edit, const std::string& text);
 };
 
-LRESULT CALLBACK Win32MainWindow::Impl::MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Impl::MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (impl == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
@@ -74,32 +73,28 @@ LRESULT CALLBACK Win32MainWindow::Impl::MainProc(HWND window, UINT message, WPAR
       impl->Layout();
       return 0;
     case WM_TIMER:
-      if (wParam == kPollTimer && impl->session != nullptr) impl->session->Logs().Poll();
+      if (Session* session = impl->owner.CurrentSession(); wParam == kPollTimer && session != nullptr)
+        session->Logs().Poll();
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kOpenForm:
-          if (impl->session == nullptr) {
-            SetWindowTextW(impl->status, L"宿主尚未就绪");
-          } else {
-            impl->openForm->Show();
-          }
+          impl->owner.AskToOpenForm();
           return 0;
         case kSave:
-          if (gui::TPanel* panel = impl->ActivePanel())
-            impl->RunOnActivePanel("save", impl->session->Host().FormIdOf(*panel));
+          impl->owner.SaveActiveForm();
           return 0;
         case kExpand: {
           wchar_t text[16] = {};
           GetWindowTextW(impl->level, text, 15);
-          impl->RunOnActivePanel("expand", pvwin32::ToUtf8(text));
+          impl->owner.RunOnActivePanel("expand", Utf8(text));
           return 0;
         }
         case kLevel:
-          impl->RunOnActivePanel("level", "");
+          impl->owner.RunOnActivePanel("level");
           return 0;
         case kClear:
-          impl->RunOnActivePanel("clear", "");
+          impl->owner.RunOnActivePanel("clear");
           return 0;
         default:
           break;
@@ -117,7 +112,7 @@ LRESULT CALLBACK Win32MainWindow::Impl::MainProc(HWND window, UINT message, WPAR
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Win32MainWindow::Impl::AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Impl::AreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (impl != nullptr && message == WM_ERASEBKGND) {
     RECT client{};
@@ -135,7 +130,7 @@ LRESULT CALLBACK Win32MainWindow::Impl::AreaProc(HWND window, UINT message, WPAR
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Win32MainWindow::Impl::Layout() {
+void MainWindow::Impl::Layout() {
   RECT client{};
   GetClientRect(window, &client);
   int x = 4;
@@ -159,7 +154,7 @@ void Win32MainWindow::Impl::Layout() {
   PlaceForms();
 }
 
-void Win32MainWindow::Impl::PlaceForms() {
+void MainWindow::Impl::PlaceForms() {
   RECT client{};
   GetClientRect(area, &client);
   // Forms stand side by side, as wide as their design and as tall as the area.
@@ -168,28 +163,7 @@ void Win32MainWindow::Impl::PlaceForms() {
                std::max<int>(client.bottom - 2 * kFormGap, 200), TRUE);
 }
 
-gui::TPanel* Win32MainWindow::Impl::ActivePanel() {
-  const auto found = forms.find(active);
-  if (session == nullptr || found == forms.end()) {
-    SetWindowTextW(status, L"没有活动的表单");
-    return nullptr;
-  }
-  gui::TPanel* panel = HostObjects::PanelIn(*found->second);
-  if (panel == nullptr) SetWindowTextW(status, L"活动的表单没有面板");
-  return panel;
-}
-
-void Win32MainWindow::Impl::RunOnActivePanel(const std::string& command, const std::string& argument) {
-  gui::TPanel* panel = ActivePanel();
-  if (panel == nullptr) return;
-  corvane::Command run;
-  run.name = command;
-  run.arguments.push_back(panel->Name());
-  if (!argument.empty()) run.arguments.push_back(argument);
-  session->Run(run);
-}
-
-void Win32MainWindow::Impl::Append(HWND edit, const std::string& text) {
+void MainWindow::Impl::Append(HWND edit, const std::string& text) {
   std::string crlf;
   for (char c : text) {
     if (c == '\n') crlf.push_back('\r');
@@ -198,10 +172,10 @@ void Win32MainWindow::Impl::Append(HWND edit, const std::string& text) {
   crlf += "\r\n";
   const int end = GetWindowTextLengthW(edit);
   SendMessageW(edit, EM_SETSEL, end, end);
-  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(pvwin32::ToWide(crlf).c_str()));
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(Wide(crlf).c_str()));
 }
 
-Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
+MainWindow::MainWindow() : impl_(std::make_unique<Impl>(*this)) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -251,7 +225,7 @@ Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
   impl_->status = Child(window, L"STATIC", L"就绪", SS_LEFT | SS_SUNKEN);
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
-  impl_->openForm = std::make_unique<Win32OpenFormDialog>(
+  impl_->openForm = std::make_unique<OpenFormDialog>(
       window, impl_->font, [this](const OpenFormRequest& request) { OpenForm(request); });
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
   impl_->Layout();
@@ -259,7 +233,7 @@ Win32MainWindow::Win32MainWindow() : impl_(std::make_unique<Impl>()) {
   UpdateWindow(window);
 }
 
-Win32MainWindow::~Win32MainWindow() {
+MainWindow::~MainWindow() {
   if (IsWindow(impl_->window)) {
     KillTimer(impl_->window, kPollTimer);
     SetWindowLongPtrW(impl_->window, GWLP_USERDATA, 0);
@@ -270,19 +244,18 @@ Win32MainWindow::~Win32MainWindow() {
   DeleteObject(impl_->areaBrush);
 }
 
-HWND__* Win32MainWindow::Handle() const { return impl_->window; }
+HWND__* MainWindow::Handle() const { return impl_->window; }
 
-void Win32MainWindow::SetSession(Session* session) {
-  impl_->session = session;
+void MainWindow::SessionChanged() {
   // Calls that the user's clicks cause show up as they happen.
-  if (session != nullptr) {
+  if (CurrentSession() != nullptr) {
     SetTimer(impl_->window, kPollTimer, 150, nullptr);
   } else {
     KillTimer(impl_->window, kPollTimer);
   }
 }
 
-void Win32MainWindow::PlaceForm(gui::TForm& form, HWND__* window) {
+void MainWindow::PlaceForm(gui::TForm& form, HWND__* window) {
   // A child of the area, without a frame of its own: the area is the desktop here.
   SetWindowLongPtrW(window, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
   SetParent(window, impl_->area);
@@ -292,14 +265,14 @@ void Win32MainWindow::PlaceForm(gui::TForm& form, HWND__* window) {
   impl_->PlaceForms();
 }
 
-void Win32MainWindow::UnplaceForm(HWND__* window) {
+void MainWindow::UnplaceForm(HWND__* window) {
   impl_->forms.erase(window);
   impl_->placed.erase(std::remove(impl_->placed.begin(), impl_->placed.end(), window), impl_->placed.end());
   if (impl_->active == window) impl_->active = impl_->placed.empty() ? nullptr : impl_->placed.back();
   impl_->PlaceForms();
 }
 
-bool Win32MainWindow::Activate(const gui::TForm& form) {
+bool MainWindow::Activate(const gui::TForm& form) {
   for (const auto& [window, known] : impl_->forms) {
     if (known != &form) continue;
     impl_->active = window;
@@ -309,19 +282,18 @@ bool Win32MainWindow::Activate(const gui::TForm& form) {
   return false;
 }
 
-void Win32MainWindow::OpenForm(const OpenFormRequest& request) {
-  if (impl_->session == nullptr) return;
-  impl_->session->Run(OpenCommand(request));
-  // The form comes to the front, whether it was made now or was there before.
-  if (gui::TPanel* panel = impl_->session->Host().FindPanel(request.panel))
-    if (auto* form = dynamic_cast<gui::TForm*>(panel->Owner())) Activate(*form);
+gui::TForm* MainWindow::ActiveForm() {
+  const auto found = impl_->forms.find(impl_->active);
+  return found == impl_->forms.end() ? nullptr : found->second;
 }
 
-void Win32MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {
+void MainWindow::ShowOpenFormDialog() { impl_->openForm->Show(); }
+
+void MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {
   impl_->Append(impl_->calls, appID + "  " + line);
 }
 
-void Win32MainWindow::AppendTranscript(const std::string& text) {
+void MainWindow::AppendTranscript(const std::string& text) {
   std::string shown = text;
   while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
   if (shown.empty()) return;
@@ -329,11 +301,13 @@ void Win32MainWindow::AppendTranscript(const std::string& text) {
   ShowStatus(shown.substr(shown.find_last_of('\n') == std::string::npos ? 0 : shown.find_last_of('\n') + 1));
 }
 
-void Win32MainWindow::ShowStatus(const std::string& text) {
-  SetWindowTextW(impl_->status, pvwin32::ToWide(text).c_str());
+void MainWindow::ShowStatus(const std::string& text) {
+  SetWindowTextW(impl_->status, Wide(text).c_str());
 }
 
-void Win32MainWindow::RunUntilClosed() {
+gui::TBitmap MainWindow::Picture() { return CaptureWindow(impl_->window, /*clientArea=*/true); }
+
+void MainWindow::RunUntilClosed() {
   MSG message;
   while (IsWindow(impl_->window) && GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
@@ -353,4 +327,4 @@ void PumpWindowMessages() {
   }
 }
 
-}  // namespace corvane
+}  // namespace corvane::win32

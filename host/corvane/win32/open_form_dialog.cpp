@@ -1,17 +1,13 @@
-#include "host/corvane/win32_open_form_dialog.h"
+#include "host/corvane/win32/open_form_dialog.h"
 
 #include <string>
 #include <utility>
 
 #include "host/corvane/demo_trees.h"
-#include "widgetset/win32/win32_widget_set.h"
+#include "host/corvane/win32/wide_text.h"
+#include "host/corvane/win32/windows_api.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-namespace corvane {
+namespace corvane::win32 {
 namespace {
 
 constexpr wchar_t kDialogClass[] = L"CorvaneOpenForm";
@@ -19,12 +15,10 @@ constexpr int kKind = 201;
 constexpr int kFormID = 202;
 constexpr int kPanel = 203;
 
-std::wstring Wide(std::string_view text) { return pvwin32::ToWide(std::string(text)); }
-
 std::string TextOf(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  std::string utf8 = pvwin32::ToUtf8(text);
+  std::string utf8 = Utf8(text);
   const auto first = utf8.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
   return utf8.substr(first, utf8.find_last_not_of(" \t") - first + 1);
@@ -32,7 +26,7 @@ std::string TextOf(HWND control) {
 
 }  // namespace
 
-struct Win32OpenFormDialog::Impl {
+struct OpenFormDialog::Impl {
   Opener open;
   HWND window = nullptr;
   HWND kind = nullptr;
@@ -69,7 +63,7 @@ struct Win32OpenFormDialog::Impl {
   }
 };
 
-LRESULT CALLBACK Win32OpenFormDialog::Impl::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK OpenFormDialog::Impl::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (impl == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
@@ -101,7 +95,7 @@ LRESULT CALLBACK Win32OpenFormDialog::Impl::Procedure(HWND window, UINT message,
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-Win32OpenFormDialog::Win32OpenFormDialog(HWND__* owner, HFONT__* font, Opener open) : impl_(std::make_unique<Impl>()) {
+OpenFormDialog::OpenFormDialog(HWND__* owner, HFONT__* font, Opener open) : impl_(std::make_unique<Impl>()) {
   impl_->open = std::move(open);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW dialogClass{};
@@ -136,16 +130,16 @@ Win32OpenFormDialog::Win32OpenFormDialog(HWND__* owner, HFONT__* font, Opener op
   SetWindowLongPtrW(impl.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
 }
 
-Win32OpenFormDialog::~Win32OpenFormDialog() {
+OpenFormDialog::~OpenFormDialog() {
   if (IsWindow(impl_->window)) {
     SetWindowLongPtrW(impl_->window, GWLP_USERDATA, 0);
     DestroyWindow(impl_->window);
   }
 }
 
-HWND__* Win32OpenFormDialog::Handle() const { return impl_->window; }
+HWND__* OpenFormDialog::Handle() const { return impl_->window; }
 
-void Win32OpenFormDialog::Show() {
+void OpenFormDialog::Show() {
   SendMessageW(impl_->kind, CB_SETCURSEL, 0, 0);
   impl_->KindChosen();
   impl_->UpdateAcceptance();
@@ -155,4 +149,4 @@ void Win32OpenFormDialog::Show() {
   SetFocus(impl_->formID);
 }
 
-}  // namespace corvane
+}  // namespace corvane::win32

@@ -1,6 +1,6 @@
-// The window's "open form" dialog: which tree kind to open, on which form ID
-// and in which panel, so a tree can be opened again after a clear or after its
-// form's window was closed.  Choosing a kind fills in the form and panel the
+// The Qt main window's "open form" dialog: which tree kind to open, on which
+// form ID and in which panel, so a tree can be opened again after a clear or
+// after its form's window was closed.  Choosing a kind fills in the form and panel the
 // demo gives that kind; both stay editable.
 #pragma once
 
@@ -12,7 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace corvane {
+namespace corvane::qt {
 
 class OpenFormDialog final : public QDialog {
  public:
@@ -30,4 +30,4 @@ class OpenFormDialog final : public QDialog {
   QPushButton* open_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::qt

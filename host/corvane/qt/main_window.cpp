@@ -1,4 +1,4 @@
-#include "host/corvane/gui_window.h"
+#include "host/corvane/qt/main_window.h"
 
 #include <QDockWidget>
 #include <QEvent>
@@ -22,11 +22,12 @@
 
 #include "gui/forms.h"
 #include "gui/stock_images.h"
-#include "host/corvane/command_line.h"
-#include "host/corvane/open_form_dialog.h"
+#include "host/corvane/host_objects.h"
 #include "host/corvane/session.h"
+#include "host/corvane/qt/bitmap_image.h"
+#include "host/corvane/qt/open_form_dialog.h"
 
-namespace corvane {
+namespace corvane::qt {
 namespace {
 
 constexpr int kFormWidth = 330;
@@ -35,11 +36,7 @@ constexpr int kFormGap = 6;
 QIcon Icon(gui::TStockImage kind) {
   QIcon icon;
   for (int size : {16, 24, 32}) {
-    const gui::TBitmap bitmap = gui::DrawStockImage(kind, size, size);
-    QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
-    for (int y = 0; y < bitmap.Height; ++y)
-      for (int x = 0; x < bitmap.Width; ++x) image.setPixel(x, y, bitmap.Pixel(x, y));
-    icon.addPixmap(QPixmap::fromImage(image));
+    icon.addPixmap(QPixmap::fromImage(ToImage(gui::DrawStockImage(kind, size, size))));
   }
   return icon;
 }
@@ -64,12 +61,6 @@ void Append(QPlainTextEdit& view, const QString& text) {
   view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
 }
 
-// Which component form each form widget presents.
-std::map<const QWidget*, gui::TForm*>& FormsByWidget() {
-  static std::map<const QWidget*, gui::TForm*> forms;
-  return forms;
-}
-
 }  // namespace
 
 MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView("moduleCalls")), transcript_(LogView("transcript")), level_(new QSpinBox) {
@@ -86,9 +77,7 @@ MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView("moduleCalls")), 
   QAction* openForm = tools->addAction(Icon(gui::TStockImage::FolderOpen), "打开表单…", [this] { AskToOpenForm(); });
   openForm->setObjectName("openForm");
   tools->addSeparator();
-  tools->addAction(Icon(gui::TStockImage::Database), "保存状态", [this] {
-    if (gui::TPanel* panel = ActivePanel()) RunOnActivePanel("save", session_->Host().FormIdOf(*panel));
-  });
+  tools->addAction(Icon(gui::TStockImage::Database), "保存状态", [this] { SaveActiveForm(); });
   tools->addSeparator();
   tools->addWidget(new QLabel(" 层级 "));
   // Any level the export takes: -1 collapses the whole tree.
@@ -99,9 +88,9 @@ MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView("moduleCalls")), 
   tools->addAction(Icon(gui::TStockImage::FolderOpen), "展开到层级",
                    [this] { RunOnActivePanel("expand", std::to_string(level_->value())); })
       ->setObjectName("expandToLevel");
-  tools->addAction(Icon(gui::TStockImage::Chart), "最大层级", [this] { RunOnActivePanel("level", ""); });
+  tools->addAction(Icon(gui::TStockImage::Chart), "最大层级", [this] { RunOnActivePanel("level"); });
   tools->addSeparator();
-  tools->addAction(Icon(gui::TStockImage::Delete), "清除", [this] { RunOnActivePanel("clear", ""); });
+  tools->addAction(Icon(gui::TStockImage::Delete), "清除", [this] { RunOnActivePanel("clear"); });
 
   auto* logs = new QTabWidget;
   logs->addTab(calls_, "模块调用");
@@ -114,11 +103,21 @@ MainWindow::MainWindow() : area_(new QMdiArea), calls_(LogView("moduleCalls")), 
 
   statusBar()->showMessage("就绪");
   resize(3 * (kFormWidth + kFormGap) + 40, 800);
+  QObject::connect(&poll_, &QTimer::timeout, [this] {
+    if (Session* session = CurrentSession()) session->Logs().Poll();
+  });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::SetSession(Session* session) { session_ = session; }
+void MainWindow::SessionChanged() {
+  // Calls that the user's clicks cause show up as they happen.
+  if (CurrentSession() != nullptr) {
+    poll_.start(150);
+  } else {
+    poll_.stop();
+  }
+}
 
 void MainWindow::AddForm(gui::TForm& form, QWidget& widget) {
   QMdiSubWindow* window = area_->addSubWindow(&widget);
@@ -129,14 +128,14 @@ void MainWindow::AddForm(gui::TForm& form, QWidget& widget) {
   window->setGeometry(slot * (kFormWidth + kFormGap), 0, kFormWidth, std::max(area_->height(), 420));
   window->setWindowTitle(widget.windowTitle());
   QObject::connect(&widget, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
-  FormsByWidget()[&widget] = &form;
+  forms_[&widget] = &form;
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   window->installEventFilter(this);
   window->show();
 }
 
 void MainWindow::RemoveForm(QWidget& widget) {
-  FormsByWidget().erase(&widget);
+  forms_.erase(&widget);
   if (QMdiSubWindow* window = SubWindowOf(widget)) {
     window->setWidget(nullptr);  // the widget set releases the form's widget itself
     area_->removeSubWindow(window);
@@ -149,17 +148,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* window = qobject_cast<QMdiSubWindow*>(watched);
   if (window == nullptr || event->type() != QEvent::Close) return QMainWindow::eventFilter(watched, event);
   event->ignore();
-  auto found = FormsByWidget().find(window->widget());
-  gui::TPanel* panel = found == FormsByWidget().end() ? nullptr : HostObjects::PanelIn(*found->second);
-  if (session_ == nullptr || panel == nullptr) return true;
+  auto found = forms_.find(window->widget());
+  gui::TPanel* panel = found == forms_.end() ? nullptr : HostObjects::PanelIn(*found->second);
+  if (CurrentSession() == nullptr || panel == nullptr) return true;
   // Out of Qt's close handling first: the form's widgets go with the form.
-  QTimer::singleShot(0, this, [this, name = panel->Name()] {
-    if (session_ == nullptr || session_->Host().FindPanel(name) == nullptr) return;
-    Command destroy;
-    destroy.name = "destroy";
-    destroy.arguments.push_back(name);
-    session_->Run(destroy);
-  });
+  QTimer::singleShot(0, this, [this, name = panel->Name()] { DestroyFormOfPanel(name); });
   return true;
 }
 
@@ -170,7 +163,7 @@ QMdiSubWindow* MainWindow::SubWindowOf(const QWidget& widget) const {
 }
 
 bool MainWindow::Activate(const gui::TForm& form) {
-  for (const auto& [widget, known] : FormsByWidget()) {
+  for (const auto& [widget, known] : forms_) {
     if (known != &form) continue;
     if (QMdiSubWindow* window = SubWindowOf(*widget)) {
       area_->setActiveSubWindow(window);
@@ -180,45 +173,17 @@ bool MainWindow::Activate(const gui::TForm& form) {
   return false;
 }
 
-gui::TPanel* MainWindow::ActivePanel() {
+gui::TForm* MainWindow::ActiveForm() {
   QMdiSubWindow* window = area_->activeSubWindow();
-  if (session_ == nullptr || window == nullptr) {
-    statusBar()->showMessage("没有活动的表单");
-    return nullptr;
-  }
-  auto found = FormsByWidget().find(window->widget());
-  gui::TPanel* panel = found == FormsByWidget().end() ? nullptr : HostObjects::PanelIn(*found->second);
-  if (panel == nullptr) statusBar()->showMessage("活动的表单没有面板");
-  return panel;
+  const auto found = window == nullptr ? forms_.end() : forms_.find(window->widget());
+  return found == forms_.end() ? nullptr : found->second;
 }
 
-void MainWindow::RunOnActivePanel(const std::string& command, const std::string& argument) {
-  gui::TPanel* panel = ActivePanel();
-  if (panel == nullptr) return;
-  Command run;
-  run.name = command;
-  run.arguments.push_back(panel->Name());
-  if (!argument.empty()) run.arguments.push_back(argument);
-  session_->Run(run);
-}
-
-void MainWindow::AskToOpenForm() {
-  if (session_ == nullptr) {
-    statusBar()->showMessage("宿主尚未就绪");
-    return;
-  }
+void MainWindow::ShowOpenFormDialog() {
   auto* dialog = new OpenFormDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [this, dialog] { OpenForm(dialog->Request()); });
   dialog->open();
-}
-
-void MainWindow::OpenForm(const OpenFormRequest& request) {
-  if (session_ == nullptr) return;
-  session_->Run(OpenCommand(request));
-  // The form comes to the front, whether it was made now or was there before.
-  if (gui::TPanel* panel = session_->Host().FindPanel(request.panel))
-    if (auto* form = dynamic_cast<gui::TForm*>(panel->Owner())) Activate(*form);
 }
 
 void MainWindow::AppendModuleCall(const std::string& appID, const std::string& line) {
@@ -233,4 +198,8 @@ void MainWindow::AppendTranscript(const std::string& text) {
   statusBar()->showMessage(shown.section('\n', -1).trimmed());
 }
 
-}  // namespace corvane
+void MainWindow::ShowStatus(const std::string& text) { statusBar()->showMessage(QString::fromStdString(text)); }
+
+gui::TBitmap MainWindow::Picture() { return ToBitmap(grab().toImage()); }
+
+}  // namespace corvane::qt
