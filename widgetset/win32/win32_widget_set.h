@@ -25,6 +25,8 @@
 
 #include "gui/image_list.h"
 #include "gui/widget_set.h"
+#include "widgetset/win32/export.h"
+#include "widgetset/win32/wide_text.h"
 
 struct HWND__;
 
@@ -35,11 +37,6 @@ class TTreeView;
 class TWinControl;
 }  // namespace gui
 
-#ifdef PVWIN32_BUILDING
-#define PVWIN32_API __declspec(dllexport)
-#else
-#define PVWIN32_API __declspec(dllimport)
-#endif
 
 namespace pvwin32 {
 
@@ -115,9 +112,5 @@ PVWIN32_API gui::TBitmap CaptureWindow(HWND__* window, bool clientArea = false);
 
 // Writes `picture` as a PNG file; false when the file cannot be written.
 PVWIN32_API bool WritePng(const std::string& utf8Path, const gui::TBitmap& picture);
-
-// UTF-8 <-> UTF-16 as the Win32 calls need it; invalid sequences become U+FFFD.
-PVWIN32_API std::wstring ToWide(const std::string& utf8);
-PVWIN32_API std::string ToUtf8(const std::wstring& wide);
 
 }  // namespace pvwin32
