@@ -167,6 +167,14 @@ void TTreeMirror::RemoveItem(TTreeItemHandle item) {
 }
 
 void TTreeMirror::RemoveNow(TTreeItemHandle item) {
+  // Items waiting to go inside the subtree go with it now.
+  if (!pendingRemovals_.empty()) {
+    std::erase_if(pendingRemovals_, [this, item](TTreeItemHandle pending) {
+      for (TTreeItemHandle up = pending; up != nullptr; up = backend_.ParentItem(up))
+        if (up == item) return true;
+      return false;
+    });
+  }
   const TTreeItemHandle parent = backend_.ParentItem(item);
   backend_.RemoveItem(item);
   // The control may take the button of an item whose last child item went;
@@ -189,7 +197,11 @@ void TTreeMirror::RunDeferred() {
   if (!pendingRemovals_.empty()) {
     backend_.BeginBatch();
     support::TCountingGuard syncing(syncing_);
-    for (TTreeItemHandle item : std::exchange(pendingRemovals_, {})) RemoveNow(item);
+    while (!pendingRemovals_.empty()) {
+      const TTreeItemHandle item = pendingRemovals_.back();
+      pendingRemovals_.pop_back();
+      RemoveNow(item);
+    }
   }
   ShowExpansions();
 }
@@ -239,6 +251,7 @@ void TTreeMirror::NodesResetting() {
     backend_.BeginBatch();
     support::TCountingGuard syncing(syncing_);
     backend_.RemoveAllItems();
+    pendingRemovals_.clear();  // they went too
     return;
   }
   for (TTreeItemHandle item : roots) RemoveItem(item);

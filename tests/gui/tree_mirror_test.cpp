@@ -4,6 +4,8 @@
 // Every step ends with the mirror's own invariant check.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "gui/application.h"
 #include "gui/forms.h"
 #include "gui/image_list.h"
@@ -346,6 +348,55 @@ TEST_F(TreeMirrorTest, GeometryComesFromTheControlsItems) {
   tree_->EnsureNodeIsVisible(N("B"));
   EXPECT_EQ(Control().madeVisible, Control().Find("B"));
 }
+
+// Many changes of every kind, from the component and from the user, idle and
+// busy, in a fixed pseudo-random order: the invariants hold after each.
+class TreeMirrorMixTest : public TreeMirrorTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TreeMirrorMixTest, TheInvariantsHoldThroughAnyMixOfChanges) {
+  Present({"A", "  A1", "    A11", "  A2", "B", "  B1", "C"});
+  std::mt19937 random(GetParam());
+  const auto pick = [&]() -> TTreeNode* {
+    const int count = tree_->Items().Count();
+    return count > 0 ? tree_->Items().Item(static_cast<int>(random() % static_cast<unsigned>(count))) : nullptr;
+  };
+  int added = 0;
+  for (int step = 0; step < 3000; ++step) {
+    TTreeNode* node = pick();
+    const unsigned action = random() % 9;
+    std::unique_ptr<support::TCountingGuard> busy;
+    if (random() % 4 == 0) busy = std::make_unique<support::TCountingGuard>(widgets_.busy);
+    if (node == nullptr || action == 0) {
+      tree_->Items().Add(nullptr, "N" + std::to_string(++added));
+    } else if (action == 1) {
+      tree_->Items().AddChild(node, "N" + std::to_string(++added));
+    } else if (action == 2 && tree_->Items().Count() > 12) {
+      node->Delete();
+    } else if (action == 3) {
+      node->Expand();
+    } else if (action == 4) {
+      node->Collapse();
+    } else if (action == 5) {
+      TTreeNode* destination = pick();
+      if (destination != node && (destination == nullptr || !destination->HasAsParent(node)))
+        node->MoveTo(destination, random() % 2 == 0 ? naAdd : naAddChild);
+    } else if (action == 6) {
+      if (TTreeItemHandle item = Mirror().ItemOf(*node)) Control().UserExpands(item, !node->Expanded());
+    } else if (action == 7) {
+      tree_->SetSelected(node);
+    } else if (random() % 20 == 0) {
+      tree_->Items().Clear();
+    }
+    busy.reset();
+    if (random() % 3 == 0) Control().RunEventLoop();
+    ASSERT_EQ(Mirror().ConsistencyError(), "") << "after step " << step << ", action " << action;
+    ASSERT_EQ(Control().Failures(), "") << "after step " << step << ", action " << action;
+  }
+  Control().RunEventLoop();
+  Check();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TreeMirrorMixTest, ::testing::Values(20261214u, 7u, 4242u, 99991u));
 
 TEST_F(TreeMirrorTest, TheCheckFindsAControlThatLostAnItem) {
   Present({"A", "  A1", "B"});
