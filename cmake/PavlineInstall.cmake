@@ -129,6 +129,8 @@ install(FILES
   DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/os)
 if(PAVLINE_SDK_HAS_WIN32WIDGETS)
   install(FILES ${PROJECT_SOURCE_DIR}/widgetset/win32/win32_widget_set.h
+    ${PROJECT_SOURCE_DIR}/widgetset/win32/export.h
+    ${PROJECT_SOURCE_DIR}/widgetset/win32/wide_text.h
     DESTINATION ${PAVLINE_INSTALL_INCLUDEDIR}/widgetset/win32)
 endif()
 # Every DLL a Windows host needs beside its executable (the package lists them as

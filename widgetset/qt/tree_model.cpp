@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/image_list.h"
+#include "gui/tree_mirror.h"
 #include "widgetset/qt/qt_convert.h"
 
 namespace pvqt {
@@ -30,7 +31,7 @@ void TTreeModel::Detach() {
   revealed_.clear();
   refused_.clear();
   pictures_.clear();
-  picturesOf_ = nullptr;
+  picturesOf_.Invalidate();
   endResetModel();
   --changesInFlight_;
 }
@@ -201,8 +202,7 @@ void TTreeModel::NodeChanged(gui::TTreeNode& node, Qt::ItemDataRole role) {
 }
 
 void TTreeModel::ImagesChanged() {
-  picturesOf_ = nullptr;
-  pictureCount_ = -1;
+  picturesOf_.Invalidate();
   if (tree_ == nullptr || tree_->Items().Count() == 0) return;
   // Every shown row may show another picture now: its decoration changed,
   // nothing of the rows' order or number.  One notice per run of siblings.
@@ -260,10 +260,8 @@ QVariant TTreeModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(node->Text());
     case Qt::DecorationRole: {
       if (tree_->Images() == nullptr) return {};
-      const int imageIndex = tree_->Selected() == node && node->SelectedIndex() >= 0 ? node->SelectedIndex()
-                                                                                      : node->ImageIndex();
       // Rows without a picture keep its room, so captions line up.
-      const QIcon* picture = Picture(imageIndex);
+      const QIcon* picture = Picture(gui::ShownPicture(*node, tree_->Selected() == node));
       return picture != nullptr ? *picture : blank_;
     }
     default:
@@ -294,7 +292,7 @@ void TTreeModel::fetchMore(const QModelIndex& parent) {
 
 const QIcon* TTreeModel::Picture(int imageIndex) const {
   const gui::TImageList* images = tree_->Images();
-  if (images != picturesOf_ || images->Count() != pictureCount_) {
+  if (picturesOf_.Changed(images)) {
     // The same picture in every mode: a selected row shows it as it is, not
     // tinted by the style.
     auto icon = [](const QPixmap& picture) {
@@ -304,8 +302,6 @@ const QIcon* TTreeModel::Picture(int imageIndex) const {
     };
     pictures_.clear();
     for (int i = 0; i < images->Count(); ++i) pictures_.push_back(icon(ToQPixmap(images->Image(i), images->Mask(i))));
-    picturesOf_ = images;
-    pictureCount_ = images->Count();
     QPixmap blank(images->Width(), images->Height());
     blank.fill(Qt::transparent);
     blank_ = icon(blank);

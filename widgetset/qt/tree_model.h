@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "gui/tree_mirror.h"
 #include "gui/tree_view.h"
 
 namespace pvqt {
@@ -112,10 +113,9 @@ class TTreeModel final : public QAbstractItemModel {
   const gui::TTreeNode* removing_ = nullptr;
   const gui::TTreeNode* removingFrom_ = nullptr;
   const gui::TTreeNode* insertingInto_ = nullptr;
-  // The tree's image list as last converted: its pictures, and what they came
-  // from (an image list has no change notice of its own).
-  mutable const gui::TImageList* picturesOf_ = nullptr;
-  mutable int pictureCount_ = -1;
+  // The tree's image list as last converted: its pictures, and whether the
+  // list changed since.
+  mutable gui::TImageListWatch picturesOf_;
   mutable std::vector<QIcon> pictures_;
   mutable QIcon blank_;
 };

@@ -8,17 +8,13 @@
 #include <QScrollBar>
 
 #include "gui/image_list.h"
+#include "gui/tree_mirror.h"
+#include "support/counting_guard.h"
 #include "widgetset/qt/caption_delegate.h"
 #include "widgetset/qt/qt_convert.h"
 
 namespace pvqt {
 namespace {
-
-// The selection as the classic desktop's tree view shows it with a light
-// theme: a pale blue bar, dark text, kept while the tree has no focus unless
-// the tree hides it.
-const QColor kSelectionBar(0xCC, 0xE8, 0xFF);
-const QColor kSelectionText(0x00, 0x00, 0x00);
 
 gui::TMouseButton ToButton(Qt::MouseButton button) {
   switch (button) {
@@ -82,10 +78,9 @@ TTreePresenter::~TTreePresenter() = default;
 
 void TTreePresenter::Detach() {
   lastFetch_ = TCallOutcome{};
-  if (callNode_ != nullptr) callNodeGone_ = true;
-  ++syncing_;
+  expansion_.AllGone();
+  const support::TCountingGuard syncing(syncing_);
   model_->Detach();
-  --syncing_;
 }
 
 // ---- From the component ----------------------------------------------------------------
@@ -113,9 +108,10 @@ void TTreePresenter::ApplyLook() {
   colours.setColor(QPalette::Text, ToQColor(tree->Font().Color));
   colours.setColor(QPalette::WindowText, ToQColor(gui::clBtnShadow));  // the plain border
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    // Kept while the tree has no focus, unless the tree hides it.
     const bool shown = group == QPalette::Active || !tree->HideSelection();
-    colours.setColor(group, QPalette::Highlight, shown ? kSelectionBar : ToQColor(gui::clBtnFace));
-    colours.setColor(group, QPalette::HighlightedText, kSelectionText);
+    colours.setColor(group, QPalette::Highlight, ToQColor(shown ? gui::kTreeSelectionBar : gui::clBtnFace));
+    colours.setColor(group, QPalette::HighlightedText, ToQColor(gui::kTreeSelectionText));
   }
   setPalette(colours);
   model_->ImagesChanged();
@@ -130,9 +126,8 @@ void TTreePresenter::ApplyGeometry() {
 
 void TTreePresenter::SetViewExpanded(const QModelIndex& index, bool expanded) {
   if (!index.isValid() || isExpanded(index) == expanded) return;
-  ++syncing_;
+  const support::TCountingGuard syncing(syncing_);
   setExpanded(index, expanded);
-  --syncing_;
 }
 
 void TTreePresenter::NodeExpandedChanged(gui::TTreeNode& node) {
@@ -164,13 +159,14 @@ void TTreePresenter::SelectionChanged(gui::TTreeNode* node) {
   const QModelIndex previous = currentIndex();
   const QModelIndex current = model_->IndexOf(node);
   if (previous == current) return;
-  ++syncing_;
-  if (current.isValid()) {
-    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  } else {
-    selectionModel()->clear();
+  {
+    const support::TCountingGuard syncing(syncing_);
+    if (current.isValid()) {
+      selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+      selectionModel()->clear();
+    }
   }
-  --syncing_;
   // The selected row shows its selected picture, the one before its own again.
   for (const QModelIndex& index : {previous, current}) {
     if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, Qt::DecorationRole);
@@ -180,13 +176,14 @@ void TTreePresenter::SelectionChanged(gui::TTreeNode* node) {
 void TTreePresenter::ShowComponentState() {
   gui::TTreeView* tree = Tree();
   if (tree == nullptr) return;
-  ++syncing_;
-  for (gui::TTreeNode* node = tree->Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
-    if (!node->Expanded()) continue;
-    const QModelIndex index = model_->IndexOf(node);
-    if (index.isValid()) setExpanded(index, true);
+  {
+    const support::TCountingGuard syncing(syncing_);
+    for (gui::TTreeNode* node = tree->Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
+      if (!node->Expanded()) continue;
+      const QModelIndex index = model_->IndexOf(node);
+      if (index.isValid()) setExpanded(index, true);
+    }
   }
-  --syncing_;
   SelectionChanged(tree->Selected());
 }
 
@@ -235,38 +232,27 @@ void TTreePresenter::CollapseLater(gui::TTreeNode& node) {
 
 void TTreePresenter::NodeRemoving(gui::TTreeNode& node) {
   lastFetch_ = TCallOutcome{};
-  if (callNode_ != nullptr && (callNode_ == &node || callNode_->HasAsParent(&node))) callNodeGone_ = true;
+  expansion_.NodeRemoving(node);
 }
 
 void TTreePresenter::NodesResetting() {
   lastFetch_ = TCallOutcome{};
-  if (callNode_ != nullptr) callNodeGone_ = true;
+  expansion_.AllGone();
 }
 
 // ---- From the view -------------------------------------------------------------------------
 
-template <class Call>
-TTreePresenter::TCallOutcome TTreePresenter::CallOnComponent(gui::TTreeNode& node, Call call, bool wantExpanded) {
-  TCallOutcome outcome{&node};
-  const gui::TTreeNode* outerNode = std::exchange(callNode_, &node);
-  const bool outerGone = std::exchange(callNodeGone_, false);
-  call();
-  outcome.gone = callNodeGone_ || Tree() == nullptr;
-  outcome.refused = !outcome.gone && node.Expanded() != wantExpanded;
-  callNode_ = outerNode;
-  callNodeGone_ = outerGone;
-  return outcome;
-}
-
 TTreePresenter::TCallOutcome TTreePresenter::ExpandOnComponent(gui::TTreeNode& node) {
-  TCallOutcome outcome = CallOnComponent(node, [&] { node.Expand(); }, true);
+  const gui::TExpansionOutcome ran = expansion_.Run(node, true, [&node] { node.Expand(); });
+  const TCallOutcome outcome{&node, ran.gone || Tree() == nullptr, ran.refused};
   // A refusal holds until the view collapses the node again.
   if (outcome.refused) model_->SetRefused(&node, true);
   return outcome;
 }
 
 TTreePresenter::TCallOutcome TTreePresenter::CollapseOnComponent(gui::TTreeNode& node) {
-  return CallOnComponent(node, [&] { node.Collapse(); }, false);
+  const gui::TExpansionOutcome ran = expansion_.Run(node, false, [&node] { node.Collapse(); });
+  return {&node, ran.gone || Tree() == nullptr, ran.refused};
 }
 
 void TTreePresenter::OnExpanded(const QModelIndex& shown) {
@@ -303,9 +289,10 @@ void TTreePresenter::OnCurrentChanged(const QModelIndex& current, const QModelIn
   if (syncing_ > 0 || Tree() == nullptr) return;
   gui::TTreeNode* node = TTreeModel::NodeOf(current);
   if (node == Tree()->Selected()) return;
-  ++syncing_;
-  Tree()->SetSelected(node);
-  --syncing_;
+  {
+    const support::TCountingGuard syncing(syncing_);
+    Tree()->SetSelected(node);
+  }
   for (const QModelIndex& index : {previous, current}) {
     if (Tree() == nullptr) break;
     if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, Qt::DecorationRole);

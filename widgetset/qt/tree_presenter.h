@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include "gui/tree_expansion_call.h"
 #include "gui/tree_view.h"
 #include "widgetset/qt/tree_model.h"
 
@@ -76,8 +77,6 @@ class TTreePresenter final : public QTreeView {
   // Runs the node's expansion (collapse) on the component and tells how it went.
   TCallOutcome ExpandOnComponent(gui::TTreeNode& node);
   TCallOutcome CollapseOnComponent(gui::TTreeNode& node);
-  template <class Call>
-  TCallOutcome CallOnComponent(gui::TTreeNode& node, Call call, bool wantExpanded);
   // The view wants rows of a node that collapsed but still shows old ones:
   // they go first, then the node expands, both once the view is out of its
   // layout.
@@ -97,9 +96,8 @@ class TTreePresenter final : public QTreeView {
   // Set while the presenter itself changes the view, so the view's signals
   // do not echo back into the component.
   int syncing_ = 0;
-  // The node of the component call under way, and whether it went.
-  const gui::TTreeNode* callNode_ = nullptr;
-  bool callNodeGone_ = false;
+  // The component call under way, and whether its node went.
+  gui::TExpansionCall expansion_;
   // The outcome of the last expansion that the view's fetch asked for; the
   // view's expanded signal for that node comes right after it.
   TCallOutcome lastFetch_;

@@ -5,8 +5,8 @@
 #include "gui/control.h"
 #include "gui/image_list.h"
 #include "gui/skin.h"
+#include "widgetset/win32/wide_text.h"
 #include "widgetset/win32/win32_convert.h"
-#include "widgetset/win32/win32_widget_set.h"
 
 namespace pvwin32 {
 namespace {

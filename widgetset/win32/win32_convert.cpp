@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "widgetset/win32/win32_widget_set.h"
+#include "widgetset/win32/wide_text.h"
 
 namespace pvwin32 {
 

@@ -1,7 +1,7 @@
 // UTF-8 <-> UTF-16 at the seam between the components and the Win32 calls.
 #include <string>
 
-#include "widgetset/win32/win32_widget_set.h"
+#include "widgetset/win32/wide_text.h"
 #include "widgetset/win32/win32_api.h"
 
 namespace pvwin32 {

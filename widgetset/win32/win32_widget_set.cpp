@@ -441,31 +441,31 @@ TTreePresenter* TWin32WidgetSet::Impl::TreeOf(const gui::TTreeView& tree, const 
 void TWin32WidgetSet::TreeNodeInserting(gui::TTreeView&, gui::TTreeNode*, int) {}
 
 void TWin32WidgetSet::TreeNodeInserted(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Inserted(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodeInserted(node);
 }
 
 void TWin32WidgetSet::TreeNodeRemoving(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Removing(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodeRemoving(node);
 }
 
 void TWin32WidgetSet::TreeNodeRemoved(gui::TTreeView& tree, gui::TTreeNode* parent, int) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Removed(parent);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodeRemoved(parent);
 }
 
 void TWin32WidgetSet::TreeNodeMoving(gui::TTreeView& tree, gui::TTreeNode& node, gui::TTreeNode*, int) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Moving(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodeMoving(node);
 }
 
 void TWin32WidgetSet::TreeNodeMoved(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Moved(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodeMoved(node);
 }
 
 void TWin32WidgetSet::TreeNodesChanging(gui::TTreeView& tree) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Resetting();
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodesResetting();
 }
 
 void TWin32WidgetSet::TreeNodesChanged(gui::TTreeView& tree) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Reset();
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodesReset();
 }
 
 void TWin32WidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree); }
@@ -473,23 +473,11 @@ void TWin32WidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tre
 void TWin32WidgetSet::TreeCleared(gui::TTreeView& tree) { TreeNodesChanged(tree); }
 
 void TWin32WidgetSet::TreeNodeChanged(gui::TTreeView& tree, gui::TTreeNode& node, gui::TNodeChange change) {
-  TTreePresenter* presenter = Impl::TreeOf(tree, this);
-  if (presenter == nullptr) return;
-  switch (change) {
-    case gui::ncText:
-      presenter->TextChanged(node);
-      break;
-    case gui::ncImages:
-      presenter->ImagesChanged(node);
-      break;
-    case gui::ncExpanded:
-      presenter->ExpandedChanged(node);
-      break;
-  }
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().NodeChanged(node, change);
 }
 
-void TWin32WidgetSet::TreeSelectionChanged(gui::TTreeView& tree, gui::TTreeNode* node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->SelectionChanged(node);
+void TWin32WidgetSet::TreeSelectionChanged(gui::TTreeView& tree, gui::TTreeNode*) {
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().SelectionChanged();
 }
 
 // ---- Metrics ------------------------------------------------------------------------------------
@@ -507,16 +495,16 @@ int TWin32WidgetSet::TreeRowHeight(const gui::TTreeView& tree) const {
 
 gui::TTreeNode* TWin32WidgetSet::TreeNodeAt(const gui::TTreeView& tree, gui::TPoint point) const {
   const TTreePresenter* presenter = Impl::TreeOf(tree, this);
-  return presenter != nullptr ? presenter->NodeAt(point) : nullptr;
+  return presenter != nullptr ? presenter->Mirror().NodeAt(point) : nullptr;
 }
 
 int TWin32WidgetSet::TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const {
   const TTreePresenter* presenter = Impl::TreeOf(tree, this);
-  return presenter != nullptr ? presenter->RowTop(node) : -1;
+  return presenter != nullptr ? presenter->Mirror().RowTop(node) : -1;
 }
 
 void TWin32WidgetSet::TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->ScrollToNode(node);
+  if (TTreePresenter* presenter = Impl::TreeOf(tree, this)) presenter->Mirror().MakeVisible(node);
 }
 
 // ---- Popup menus ----------------------------------------------------------------------------------

@@ -23,8 +23,9 @@
 #include <optional>
 #include <string>
 
-#include "gui/image_list.h"
 #include "gui/widget_set.h"
+#include "widgetset/win32/export.h"
+#include "widgetset/win32/wide_text.h"
 
 struct HWND__;
 
@@ -35,11 +36,6 @@ class TTreeView;
 class TWinControl;
 }  // namespace gui
 
-#ifdef PVWIN32_BUILDING
-#define PVWIN32_API __declspec(dllexport)
-#else
-#define PVWIN32_API __declspec(dllimport)
-#endif
 
 namespace pvwin32 {
 
@@ -108,9 +104,5 @@ class PVWIN32_API TWin32WidgetSet final : public gui::IWidgetSet {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// UTF-8 <-> UTF-16 as the Win32 calls need it; invalid sequences become U+FFFD.
-PVWIN32_API std::wstring ToWide(const std::string& utf8);
-PVWIN32_API std::string ToUtf8(const std::wstring& wide);
 
 }  // namespace pvwin32
