@@ -1,6 +1,7 @@
 // Memory per node for the sized benchmarks: the process's resident memory and
-// its allocator's bytes in use, taken before a tree is built and while it
-// stands, reported as counters divided by the node count.
+// its allocator's bytes in use (glibc) or its private bytes (Windows), taken
+// before a tree is built and while it stands, reported as counters divided by
+// the node count.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,13 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <psapi.h>
+#endif
 
 #include "os/process.h"
 
@@ -22,7 +30,22 @@ struct TMemoryFigures {
   // Bytes the process's allocator has handed out and not got back (the
   // shared heap's blocks and slabs included).
   std::size_t heapBytes = 0;
+  // Memory committed for this process alone (Windows' private bytes): the
+  // heaps, and what a control keeps for its items in the process.
+  std::size_t privateBytes = 0;
 };
+
+// Which of the figures this system tells.
+#if defined(__GLIBC__)
+constexpr bool kHeapBytesKnown = true;
+#else
+constexpr bool kHeapBytesKnown = false;
+#endif
+#if defined(_WIN32)
+constexpr bool kPrivateBytesKnown = true;
+#else
+constexpr bool kPrivateBytesKnown = false;
+#endif
 
 // Freed memory is given back to the system first, so a figure taken after a
 // tree was released does not carry the tree's pages.
@@ -32,6 +55,12 @@ inline TMemoryFigures MemoryNow() {
   malloc_trim(0);
   const struct mallinfo2 info = mallinfo2();
   figures.heapBytes = info.uordblks + info.hblkhd;
+#endif
+#if defined(_WIN32)
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+    figures.privateBytes = counters.PrivateUsage;
 #endif
   figures.residentBytes = os::ResidentBytes();
   return figures;
@@ -53,7 +82,8 @@ inline std::size_t PeakResidentBytes() {
   return 0;
 }
 
-// Sets "rss_B/node" and "heap_B/node" from the growth between two figures.
+// Sets "rss_B/node" and, where the system tells them, "heap_B/node" and
+// "private_B/node" from the growth between two figures.
 inline void ReportPerNode(benchmark::State& state, const TMemoryFigures& before, const TMemoryFigures& after,
                           std::size_t nodes) {
   if (nodes == 0) return;
@@ -61,7 +91,8 @@ inline void ReportPerNode(benchmark::State& state, const TMemoryFigures& before,
     return to > from ? static_cast<double>(to - from) / static_cast<double>(nodes) : 0.0;
   };
   state.counters["rss_B/node"] = perNode(before.residentBytes, after.residentBytes);
-  state.counters["heap_B/node"] = perNode(before.heapBytes, after.heapBytes);
+  if (kHeapBytesKnown) state.counters["heap_B/node"] = perNode(before.heapBytes, after.heapBytes);
+  if (kPrivateBytesKnown) state.counters["private_B/node"] = perNode(before.privateBytes, after.privateBytes);
 }
 
 // Measures once what `build` leaves standing (it builds a tree of `nodes`
