@@ -1,7 +1,6 @@
 // Memory per node for the sized benchmarks: the process's resident memory and
-// its allocator's bytes in use (glibc) or its private bytes (Windows), taken
-// before a tree is built and while it stands, reported as counters divided by
-// the node count.
+// its allocators' bytes in use, taken before a tree is built and while it
+// stands, reported as counters divided by the node count.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,7 +17,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <psapi.h>
+
+#include <vector>
 #endif
 
 #include "os/process.h"
@@ -30,21 +30,37 @@ struct TMemoryFigures {
   // Bytes the process's allocator has handed out and not got back (the
   // shared heap's blocks and slabs included).
   std::size_t heapBytes = 0;
-  // Memory committed for this process alone (Windows' private bytes): the
-  // heaps, and what a control keeps for its items in the process.
-  std::size_t privateBytes = 0;
 };
 
-// Which of the figures this system tells.
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(_WIN32)
 constexpr bool kHeapBytesKnown = true;
 #else
 constexpr bool kHeapBytesKnown = false;
 #endif
+
 #if defined(_WIN32)
-constexpr bool kPrivateBytesKnown = true;
-#else
-constexpr bool kPrivateBytesKnown = false;
+// The busy blocks of every heap of the process: the C runtime's, and the
+// process heap the common controls keep their items on.  Freed blocks stay
+// committed for reuse, so the working set of a process that built a tree
+// before may not grow for the next one; the blocks in use do.
+inline std::size_t WindowsHeapBytesInUse() {
+  std::vector<HANDLE> heaps;
+  DWORD count = GetProcessHeaps(0, nullptr);
+  do {
+    heaps.resize(count);
+    count = GetProcessHeaps(count, heaps.data());
+  } while (count > heaps.size());
+  heaps.resize(count);
+  std::size_t total = 0;
+  for (HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry))
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) total += entry.cbData;
+    HeapUnlock(heap);
+  }
+  return total;
+}
 #endif
 
 // Freed memory is given back to the system first, so a figure taken after a
@@ -57,10 +73,7 @@ inline TMemoryFigures MemoryNow() {
   figures.heapBytes = info.uordblks + info.hblkhd;
 #endif
 #if defined(_WIN32)
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
-    figures.privateBytes = counters.PrivateUsage;
+  figures.heapBytes = WindowsHeapBytesInUse();
 #endif
   figures.residentBytes = os::ResidentBytes();
   return figures;
@@ -82,8 +95,8 @@ inline std::size_t PeakResidentBytes() {
   return 0;
 }
 
-// Sets "rss_B/node" and, where the system tells them, "heap_B/node" and
-// "private_B/node" from the growth between two figures.
+// Sets "rss_B/node" and, where the system tells it, "heap_B/node" from the
+// growth between two figures.
 inline void ReportPerNode(benchmark::State& state, const TMemoryFigures& before, const TMemoryFigures& after,
                           std::size_t nodes) {
   if (nodes == 0) return;
@@ -92,7 +105,6 @@ inline void ReportPerNode(benchmark::State& state, const TMemoryFigures& before,
   };
   state.counters["rss_B/node"] = perNode(before.residentBytes, after.residentBytes);
   if (kHeapBytesKnown) state.counters["heap_B/node"] = perNode(before.heapBytes, after.heapBytes);
-  if (kPrivateBytesKnown) state.counters["private_B/node"] = perNode(before.privateBytes, after.privateBytes);
 }
 
 // Measures once what `build` leaves standing (it builds a tree of `nodes`
