@@ -215,17 +215,26 @@ class PlainWorld {
 
 // ---- The steps, the same for the library and the yardstick --------------------------------------
 
+// Once before the timed runs: the memory the world's tree takes per node,
+// opened, or opened and expanded with every item in the control.
 template <class World>
-void BM_OpenAndPaint(benchmark::State& state) {
-  const auto nodes = static_cast<std::size_t>(state.range(0));
-  World world(static_cast<int>(nodes));
+void MeasureWorld(benchmark::State& state, World& world, bool expanded) {
   pvbench::MeasureTree(
-      state, nodes,
+      state, static_cast<std::size_t>(state.range(0)),
       [&] {
         world.Open();
         world.Paint();
+        if (!expanded) return;
+        world.ExpandAll();
+        world.Paint();
       },
       [&] { world.Close(); });
+}
+
+template <class World>
+void BM_OpenAndPaint(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  MeasureWorld(state, world, false);
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -238,18 +247,8 @@ void BM_OpenAndPaint(benchmark::State& state) {
 
 template <class World>
 void BM_ExpandAll(benchmark::State& state) {
-  const auto nodes = static_cast<std::size_t>(state.range(0));
-  World world(static_cast<int>(nodes));
-  // What the whole tree takes once every item is in the control.
-  pvbench::MeasureTree(
-      state, nodes,
-      [&] {
-        world.Open();
-        world.Paint();
-        world.ExpandAll();
-        world.Paint();
-      },
-      [&] { world.Close(); });
+  World world(static_cast<int>(state.range(0)));
+  MeasureWorld(state, world, true);
   for (auto _ : state) {
     state.PauseTiming();
     world.Open();
