@@ -2,7 +2,8 @@
 # tests run in, how the binaries are named and linked, and the GCC runtime DLLs beside them.
 
 # ---- Third-party code, built once per build folder -----------------------------------------
-# Google Benchmark only for a build with the benchmark programs (the win32 preset has none).
+# Google Benchmark only for a build with the benchmark programs (the win32 preset builds its
+# own one, bench/win32).
 set(win32_deps_extra)
 if(PAVLINE_BUILD_BENCH)
   set(win32_deps_extra benchmark)

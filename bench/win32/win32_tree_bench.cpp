@@ -1,16 +1,21 @@
-// Trees in native windows (Wine on Xvfb here), 1,010 and 10,100 nodes as
+// Trees in native windows (Wine on Xvfb here), 1,010 to 1,000,001 nodes as
 // roots of 100 children: opened through LoadPavline into a panel the Win32
 // widget set shows and painted, expanded to the last level and painted,
 // cleared.  Beside each step the same in a plain SysTreeView32 filled
 // directly with every item, with the same captions, pictures and font: the
-// yardstick.
+// yardstick.  Each world also reports the memory its tree takes per node
+// (after the open, and after the expansion), and, in a pass of its own that
+// is not timed, what its control is told per node during each step.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "abi/records.h"
+#include "bench/support/memory_figures.h"
+#include "bench/win32/message_census.h"
 #include "gui/forms.h"
 #include "gui/image_list.h"
 #include "gui/stock_images.h"
@@ -209,14 +214,28 @@ class PlainWorld {
   std::vector<HTREEITEM> roots_;
 };
 
-
-
-
 // ---- The steps, the same for the library and the yardstick --------------------------------------
+
+// Once before the timed runs: the memory the world's tree takes per node,
+// opened, or opened and expanded with every item in the control.
+template <class World>
+void MeasureWorld(benchmark::State& state, World& world, bool expanded) {
+  pvbench::MeasureTree(
+      state, static_cast<std::size_t>(state.range(0)),
+      [&] {
+        world.Open();
+        world.Paint();
+        if (!expanded) return;
+        world.ExpandAll();
+        world.Paint();
+      },
+      [&] { world.Close(); });
+}
 
 template <class World>
 void BM_OpenAndPaint(benchmark::State& state) {
   World world(static_cast<int>(state.range(0)));
+  MeasureWorld(state, world, false);
   for (auto _ : state) {
     world.Open();
     world.Paint();
@@ -230,6 +249,7 @@ void BM_OpenAndPaint(benchmark::State& state) {
 template <class World>
 void BM_ExpandAll(benchmark::State& state) {
   World world(static_cast<int>(state.range(0)));
+  MeasureWorld(state, world, true);
   for (auto _ : state) {
     state.PauseTiming();
     world.Open();
@@ -262,14 +282,63 @@ void BM_Clear(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// 1,010 / 10,100 nodes: whole roots of 100 children.
-#define PAVLINE_WIN32_SIZES ->Arg(1010)->Arg(10100)->Unit(benchmark::kMillisecond)
+// The census of one step: "<step>:<kind>" is how many messages of the kind
+// the control got (or notifications it sent) per node, "<step>:<kind>:ms" the
+// time spent inside them, "<step>:outside:ms" the rest of the step.  The
+// hooks slow every message: the times show where a step goes, not how long
+// it takes.
+void ReportCensus(benchmark::State& state, const char* step, const pvbench::TMessageCensus& census,
+                  std::size_t nodes) {
+  double inside = 0;
+  for (const auto& [kind, tally] : census.Tallies()) {
+    const std::string name = std::string(step) + ":" + kind;
+    state.counters[name] = static_cast<double>(tally.count) / static_cast<double>(nodes);
+    state.counters[name + ":ms"] = tally.ownSeconds * 1e3;
+    inside += tally.ownSeconds;
+  }
+  state.counters[std::string(step) + ":outside:ms"] = (census.ElapsedSeconds() - inside) * 1e3;
+}
+
+template <class World>
+void BM_MessageCensus(benchmark::State& state) {
+  const auto nodes = static_cast<std::size_t>(state.range(0));
+  World world(static_cast<int>(nodes));
+  for (auto _ : state) {
+    {
+      pvbench::TMessageCensus census;
+      world.Open();
+      world.Paint();
+      ReportCensus(state, "open", census, nodes);
+    }
+    {
+      pvbench::TMessageCensus census;
+      world.ExpandAll();
+      world.Paint();
+      ReportCensus(state, "expand", census, nodes);
+    }
+    {
+      pvbench::TMessageCensus census;
+      world.Clear();
+      world.Paint();
+      ReportCensus(state, "clear", census, nodes);
+    }
+    state.PauseTiming();
+    world.Close();
+    state.ResumeTiming();
+  }
+}
+
+// 1,010 / 10,100 / 100,091 nodes: whole roots of 100 children.
+#define PAVLINE_WIN32_SIZES ->Arg(1010)->Arg(10100)->Arg(100091)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_OpenAndPaint<PavlineWorld>) PAVLINE_WIN32_SIZES;
 BENCHMARK(BM_OpenAndPaint<PlainWorld>) PAVLINE_WIN32_SIZES;
 BENCHMARK(BM_ExpandAll<PavlineWorld>) PAVLINE_WIN32_SIZES;
 BENCHMARK(BM_ExpandAll<PlainWorld>) PAVLINE_WIN32_SIZES;
 BENCHMARK(BM_Clear<PavlineWorld>) PAVLINE_WIN32_SIZES;
 BENCHMARK(BM_Clear<PlainWorld>) PAVLINE_WIN32_SIZES;
+// Once per size: counting is not timing.
+BENCHMARK(BM_MessageCensus<PavlineWorld>) PAVLINE_WIN32_SIZES->Iterations(1);
+BENCHMARK(BM_MessageCensus<PlainWorld>) PAVLINE_WIN32_SIZES->Iterations(1);
 
 }  // namespace
 
