@@ -49,7 +49,7 @@ bool HostObjectsAreLive(const TCVFrameParam& block) {
 
 // The manager under the host's application object, created on first need.
 // A component of that name that this library did not create is not ours to use.
-TExpected<TFrameTreeManage*> FindOrCreateManager() {
+support::TExpected<TFrameTreeManage*> FindOrCreateManager() {
   gui::TApplication* application = gui::Application();
   gui::TComponent* existing = application->FindComponent(kManagerName);
   if (existing == nullptr) {
@@ -63,7 +63,7 @@ TExpected<TFrameTreeManage*> FindOrCreateManager() {
   // one created last); anything else under that name is not.
   auto* manager = g_manager != nullptr ? dynamic_cast<TFrameTreeManage*>(existing) : nullptr;
   if (manager == nullptr)
-    return TError("the application's component \"FrameTreeManage\" is not a manager this library created");
+    return support::TError("the application's component \"FrameTreeManage\" is not a manager this library created");
   return manager;
 }
 
@@ -82,7 +82,7 @@ bool OnTheWindowsThread() {
 // installed, every failure (answered or raised) turned into -1, and its cause
 // reported when the host asked for diagnostics.
 template <class Operation>
-  requires std::is_invocable_r_v<TExpected<std::int32_t>, Operation&, const TCVFrameParam&>
+  requires std::is_invocable_r_v<support::TExpected<std::int32_t>, Operation&, const TCVFrameParam&>
 std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operation operation) noexcept {
   TDiagnosticScope diagnostics(name);
   std::int32_t result = kFailed;
@@ -91,7 +91,7 @@ std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operati
       const auto libraryLock = LockLibrary();
       if (HostObjectsAreLive(block)) {
         InstallHostObjects(block);
-        TExpected<std::int32_t> answer = operation(block);
+        support::TExpected<std::int32_t> answer = operation(block);
         if (answer)
           result = *answer;
         else
@@ -110,13 +110,13 @@ std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operati
 // digits pass, before the manager or anything else is created and before any
 // statement is sent; the manager gets the parsed ID, never the slot's text.
 std::int32_t ManagerExport(const char* name, const TCVFrameParam& block,
-                           TError (TFrameTreeManage::*operation)(const TCVFrameParam&, const TFormID&)) {
-  return GuardedExport(name, block, [operation](const TCVFrameParam& installed) -> TExpected<std::int32_t> {
+                           support::TError (TFrameTreeManage::*operation)(const TCVFrameParam&, const TFormID&)) {
+  return GuardedExport(name, block, [operation](const TCVFrameParam& installed) -> support::TExpected<std::int32_t> {
     const std::optional<TFormID> formID = TFormID::Parse(TextOrEmpty(installed.Text));
-    if (!formID) return TError("the form ID " + QuotedOrNull(installed.Text) + " is not a decimal number");
-    TExpected<TFrameTreeManage*> manager = FindOrCreateManager();
+    if (!formID) return support::TError("the form ID " + QuotedOrNull(installed.Text) + " is not a decimal number");
+    support::TExpected<TFrameTreeManage*> manager = FindOrCreateManager();
     if (!manager) return manager.TakeError();
-    if (TError error = ((*manager)->*operation)(installed, *formID)) return error;
+    if (support::TError error = ((*manager)->*operation)(installed, *formID)) return error;
     return 0;
   });
 }

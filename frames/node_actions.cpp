@@ -23,9 +23,9 @@ constexpr const char* kLazyFillCommand = "1";
 void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
   // No message and nothing to the host: a failing double-click simply does nothing.
-  GuardEvent("double-click", [&]() -> TError {
+  GuardEvent("double-click", [&]() -> support::TError {
     gui::TTreeNode* node = TvCommon().Selected();
-    if (node == nullptr) return TError::Success();
+    if (node == nullptr) return support::TError::Success();
     std::string typeCode;
     std::int32_t execNo = 0;
     std::int32_t nodeParam = 0;
@@ -54,13 +54,13 @@ void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
 void TPVBaseFrame::TvCommonExpanding(gui::TObject* /*sender*/, gui::TTreeNode* node, bool& /*allowExpansion*/) {
   // The node opens whatever happens here: allowExpansion is never changed.
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
-  GuardEvent("lazy expansion", [&]() -> TError {
-    if (node == nullptr) return TError::Success();
+  GuardEvent("lazy expansion", [&]() -> support::TError {
+    if (node == nullptr) return support::TError::Success();
     // Only a node whose first child is a placeholder (no caption) waits for a fill.
     const gui::TTreeNode* firstChild = node->getFirstChild();
-    if (firstChild == nullptr || !firstChild->Text().empty()) return TError::Success();
+    if (firstChild == nullptr || !firstChild->Text().empty()) return support::TError::Success();
     const TPVTreeDataInfo* record = NodeRecord(node);
-    if (record == nullptr) return TError::Success();
+    if (record == nullptr) return support::TError::Success();
     // The tree's hint holds the ID of the module that owns the tree.
     const std::string appID = TvCommon().Hint();
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), SlotAsInt32(record->Param), node, kLazyFillCommand);

@@ -55,24 +55,24 @@ void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
   // A failure of the menu stays inside the frame; the host sees nothing unless
   // it asked for diagnostics.
-  GuardEvent("context menu", [&]() -> TError {
-    if (button != gui::mbRight) return TError::Success();
+  GuardEvent("context menu", [&]() -> support::TError {
+    if (button != gui::mbRight) return support::TError::Success();
     gui::TTreeNode* node = TvCommon().GetNodeAt(x, y);
-    if (node == nullptr) return TError::Success();
+    if (node == nullptr) return support::TError::Success();
     TvCommon().SetSelected(node);
     // The tree fills the frame, so the point is taken in the frame's client area.
     const gui::TPoint screenPoint = ClientToScreen({x, y});
-    if (TError error = BuildNodeMenu(node)) return error;
+    if (support::TError error = BuildNodeMenu(node)) return error;
     if (TBPopMenu().Count() > 0) TBPopMenu().Popup(screenPoint.X, screenPoint.Y);
-    return TError::Success();
+    return support::TError::Success();
   });
 }
 
-TError TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
+support::TError TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
   const TPVTreeDataInfo* record = NodeRecord(node);
   // A node of another tree could be deleted behind the menu's back: refused.
   if (record == nullptr || node->Owner() != &TvCommon().Items())
-    return TError(record == nullptr ? "the node carries no record" : "the node belongs to another tree");
+    return support::TError(record == nullptr ? "the node carries no record" : "the node belongs to another tree");
   try {
     TADOQuery& query = BaseQry();
     query.OpenSQL(MenuQuerySQL(SharedStringView(record->TypeID)));
@@ -102,10 +102,10 @@ TError TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
       menu.Add(item);
     }
     if (NoticesWanted()) NoticeDroppedRows(query, SharedStringView(record->TypeID));
-    return TError::Success();
+    return support::TError::Success();
   } catch (const std::exception& error) {
     // The statement, a row that does not read, the menu's own calls.
-    return TError(error.what());
+    return support::TError(error.what());
   }
 }
 
@@ -117,12 +117,12 @@ gui::TTreeNode* TPVBaseFrame::MenuNode() const {
 
 void TPVBaseFrame::NodeMenuItemClick(gui::TObject* sender) {
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
-  GuardEvent("menu pick", [&]() -> TError {
+  GuardEvent("menu pick", [&]() -> support::TError {
     const auto* item = dynamic_cast<const gui::TTBCustomItem*>(sender);
-    if (item == nullptr) return TError::Success();
+    if (item == nullptr) return support::TError::Success();
     gui::TTreeNode* node = MenuNode();
     // The node was deleted after the menu was built: no module gets a stale node.
-    if (node == nullptr) return TError::Success();
+    if (node == nullptr) return support::TError::Success();
     const std::string appID = item->Hint();
     const auto param = static_cast<std::int32_t>(item->Tag());
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), param, node, kMenuPickCommand);

@@ -39,7 +39,7 @@ class TPVBaseFrame : public gui::TFrame {
   // Fills TBPopMenu for `node` from the node type's menu configuration.  A
   // failure (a node of no record or of another tree, a statement or a row that
   // fails) carries its cause.
-  TError BuildNodeMenu(gui::TTreeNode* node);
+  support::TError BuildNodeMenu(gui::TTreeNode* node);
 
   // Event handlers of TvCommon and of the menu entries.
   void TvCommonMouseDown(gui::TObject* sender, gui::TMouseButton button, gui::TShiftState shift, int x, int y);

@@ -80,16 +80,16 @@ void NoteFailure(std::string_view cause) noexcept {
   }
 }
 
-bool NoteError(TError error) noexcept {
+bool NoteError(support::TError error) noexcept {
   if (!error) return false;
   const std::string cause = error.TakeCause();
   NoteFailure(cause);
   return true;
 }
 
-TError CurrentExceptionError(std::string_view context) {
+support::TError CurrentExceptionError(std::string_view context) {
   const auto withContext = [context](std::string_view what) {
-    return TError(context.empty() ? std::string(what) : std::string(context).append(": ").append(what));
+    return support::TError(context.empty() ? std::string(what) : std::string(context).append(": ").append(what));
   };
   // The one place that tells the exceptions a boundary caught apart.
   try {

@@ -92,12 +92,12 @@ void Notice(Compose compose) noexcept {
 
 // Where a failure arrives at the boundary that reports it: notes its cause
 // (unless one is noted already, as NoteFailure) and answers whether it was one.
-bool NoteError(TError error) noexcept;
+bool NoteError(support::TError error) noexcept;
 
 // In a catch block at a boundary: the exception as an error carrying its own
 // text (the database's error text, say), after `context` and ": " when one is
 // given.  Anything may be in flight there, a module's own exception types too.
-TError CurrentExceptionError(std::string_view context = {});
+support::TError CurrentExceptionError(std::string_view context = {});
 
 // In a catch block at a boundary: notes the exception as CurrentExceptionError
 // words it.

@@ -22,7 +22,7 @@ template <class Handler>
 void GuardEvent(const char* operation, Handler handler) noexcept {
   TDiagnosticScope diagnostics(operation);
   try {
-    if constexpr (std::is_same_v<std::invoke_result_t<Handler&>, TError>) {
+    if constexpr (std::is_same_v<std::invoke_result_t<Handler&>, support::TError>) {
       if (NoteError(handler())) diagnostics.ReportFailure("failed");
     } else {
       handler();

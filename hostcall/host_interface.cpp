@@ -24,7 +24,7 @@ void HostInterfaceUninitialize() {
   g_hostPlatform = {};
 }
 
-TError CallAppFuncProc(const TCVFrameParam& record, const char* procName) {
+support::TError CallAppFuncProc(const TCVFrameParam& record, const char* procName) {
   const TCVFrameParam block = record;
   // How the cause names the call: the module and what slot 6 asked of it.
   const auto call = [&] {
@@ -40,15 +40,15 @@ TError CallAppFuncProc(const TCVFrameParam& record, const char* procName) {
       // whatever the module would have done (fill the tree, run the pick)
       // does not happen.
       Notice([&] { return call() + ": the host supplies no such procedure (CVGetAppInterface answered null), so nothing was called"; });
-      return TError::Success();
+      return support::TError::Success();
     }
     // What the module adds runs its code until the tree is cleared: it stays loaded.
     if (std::string pinError; !KeepModuleLoaded(procedure, pinError))
       Notice([&] { return call() + ": its library cannot be kept loaded (" + pinError + "); a host that frees it first leaves its nodes without their code"; });
     const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
     const std::int32_t answer = CallWithBlock(moduleProc, block);
-    if (answer != 1) return TError(call() + " answered " + std::to_string(answer) + ", not 1");
-    return TError::Success();
+    if (answer != 1) return support::TError(call() + " answered " + std::to_string(answer) + ", not 1");
+    return support::TError::Success();
   } catch (...) {
     // The host's lookup and the module's procedure may raise anything.
     return CurrentExceptionError(call() + " raised");

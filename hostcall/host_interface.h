@@ -34,7 +34,7 @@ void HostInterfaceUninitialize();
 // slots.  A success when the procedure answered exactly 1, or when the host has
 // no such procedure (nothing to call).  Whatever the host or the module raises
 // ends here: it and any other answer come back as a failure naming the call.
-TError CallAppFuncProc(const TCVFrameParam& record, const char* procName);
+support::TError CallAppFuncProc(const TCVFrameParam& record, const char* procName);
 
 // A call record for a node-level call (expansion, menu pick, double-click):
 // the host's objects asked afresh from the host, then the caller's values.

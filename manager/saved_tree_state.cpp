@@ -27,19 +27,19 @@ struct TSavedColumn {
 
 // Reads one value of the current row into `value`, or answers why it cannot.
 template <class T, class ReadField>
-TError ReadValue(const TSavedColumn& column, T& value, ReadField read) {
-  if (!column.field) return TError(column.missing);
+support::TError ReadValue(const TSavedColumn& column, T& value, ReadField read) {
+  if (!column.field) return support::TError(column.missing);
   try {
     value = read(*column.field);
-    return TError::Success();
+    return support::TError::Success();
   } catch (const std::exception& error) {
-    return TError(error.what());
+    return support::TError(error.what());
   }
 }
 
 }  // namespace
 
-TSavedTreeState TSavedTreeState::Read(TADOQuery& query, TError queryError) {
+TSavedTreeState TSavedTreeState::Read(TADOQuery& query, support::TError queryError) {
   TSavedTreeState saved;
   if (queryError) {
     saved.readError_ = std::move(queryError);
@@ -58,8 +58,10 @@ TSavedTreeState TSavedTreeState::Read(TADOQuery& query, TError queryError) {
       TRow row{static_cast<std::uint32_t>(saved.keys_.size()), static_cast<std::uint32_t>(key.size()), 0, false,
                false};
       saved.keys_.append(key);
-      TError stateError = ReadValue(nodeState, row.state, [](const TField& field) { return field.AsInteger(); });
-      TError activeError = ReadValue(nodeActive, row.active, [](const TField& field) { return field.AsBoolean(); });
+      support::TError stateError =
+          ReadValue(nodeState, row.state, [](const TField& field) { return field.AsInteger(); });
+      support::TError activeError =
+          ReadValue(nodeActive, row.active, [](const TField& field) { return field.AsBoolean(); });
       const bool stateFailed = static_cast<bool>(stateError);
       const bool activeFailed = static_cast<bool>(activeError);
       if (stateFailed || activeFailed) {
@@ -72,17 +74,17 @@ TSavedTreeState TSavedTreeState::Read(TADOQuery& query, TError queryError) {
     saved.BuildIndex();
   } catch (const std::exception& error) {
     // The key column missing, a key that does not read, no memory for the rows.
-    saved.readError_ = TError(error.what());
+    saved.readError_ = support::TError(error.what());
   }
   return saved;
 }
 
 TSavedTreeState::~TSavedTreeState() {
   for (TFailure& failure : failures_) {
-    ConsumeError(std::move(failure.stateError));
-    ConsumeError(std::move(failure.activeError));
+    support::ConsumeError(std::move(failure.stateError));
+    support::ConsumeError(std::move(failure.activeError));
   }
-  ConsumeError(std::move(readError_));
+  support::ConsumeError(std::move(readError_));
 }
 
 std::size_t TSavedTreeState::Hash(std::string_view key) {
@@ -128,7 +130,7 @@ std::uint32_t TSavedTreeState::Lookup(std::string_view key) const {
   return kNoRow;
 }
 
-TExpected<const TSavedTreeState::TNodeState*> TSavedTreeState::Find(std::string_view nodeKey) {
+support::TExpected<const TSavedTreeState::TNodeState*> TSavedTreeState::Find(std::string_view nodeKey) {
   if (readError_) return std::move(readError_);
   std::size_t row = nextGuess_;
   // With a key saved twice the first row counts, which only the lookup knows.

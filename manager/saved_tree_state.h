@@ -27,14 +27,14 @@ class TSavedTreeState {
     // Null when the value was read; a failure taken from here is gone.
     std::int32_t State = 0;
     bool Active = false;
-    TError* StateError = nullptr;
-    TError* ActiveError = nullptr;
+    support::TError* StateError = nullptr;
+    support::TError* ActiveError = nullptr;
   };
 
   // Reads every row of the open query; the first row of a key counts.  A query
   // that could not be run (`queryError`, or one that lacks the key column) is
   // kept as its failure and handed out by the first lookup.
-  static TSavedTreeState Read(TADOQuery& query, TError queryError);
+  static TSavedTreeState Read(TADOQuery& query, support::TError queryError);
 
   TSavedTreeState(TSavedTreeState&&) noexcept = default;
   TSavedTreeState& operator=(TSavedTreeState&&) = delete;
@@ -43,7 +43,7 @@ class TSavedTreeState {
 
   // The node's saved state, or null when the key has no row.  The answer is
   // valid until the next call.
-  TExpected<const TNodeState*> Find(std::string_view nodeKey);
+  support::TExpected<const TNodeState*> Find(std::string_view nodeKey);
 
  private:
   struct TRow {
@@ -55,8 +55,8 @@ class TSavedTreeState {
   };
   struct TFailure {
     std::size_t row;
-    TError stateError;   // a success when the value was read
-    TError activeError;
+    support::TError stateError;   // a success when the value was read
+    support::TError activeError;
   };
   static constexpr std::uint32_t kNoRow = static_cast<std::uint32_t>(-1);
 
@@ -78,7 +78,7 @@ class TSavedTreeState {
   bool keysAreUnique_ = true;
   std::size_t nextGuess_ = 0;
   TNodeState found_;
-  TError readError_ = TError::Success();
+  support::TError readError_ = support::TError::Success();
 };
 
 }  // namespace pavline

@@ -18,11 +18,12 @@ TPVBaseFrame* LastFrameIn(const void* control) noexcept {
   return found;
 }
 
-TExpected<TPVBaseFrame*> FindTreeFrame(const TCVFrameParam& block) {
+support::TExpected<TPVBaseFrame*> FindTreeFrame(const TCVFrameParam& block) {
   const auto* control = gui::LiveAs<gui::TComponent>(block.Object);
   gui::TApplication* application = gui::Application();
-  if (control == nullptr) return TError("slot 5 holds " + PointerText(block.Object) + ", which is no live component");
-  if (application == nullptr) return TError("no application object is installed");
+  if (control == nullptr)
+    return support::TError("slot 5 holds " + PointerText(block.Object) + ", which is no live component");
+  if (application == nullptr) return support::TError("no application object is installed");
   // Panels of different forms may share a name: a frame in the very control
   // given is the host's tree, the same one a save of that panel writes.  Only
   // without one does the name decide, for a host that passes another control
@@ -35,27 +36,28 @@ TExpected<TPVBaseFrame*> FindTreeFrame(const TCVFrameParam& block) {
     if (!control->Name().empty() && frame->Parent()->Name() == control->Name()) namedAlike = frame;
   }
   if (namedAlike == nullptr)
-    return TError("no tree frame of the application in the control in slot 5 or one named " + Quoted(control->Name()));
+    return support::TError("no tree frame of the application in the control in slot 5 or one named " +
+                           Quoted(control->Name()));
   return namedAlike;
 }
 
-TExpected<std::int32_t> ExpandFrameTree(const TCVFrameParam& block) {
-  TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
+support::TExpected<std::int32_t> ExpandFrameTree(const TCVFrameParam& block) {
+  support::TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
   if (!frame) return frame.TakeError();
   const auto level = ParseDecimalInt32(TextOrEmpty(block.Text));
-  if (!level) return TError("the level " + QuotedOrNull(block.Text) + " is not a decimal number");
+  if (!level) return support::TError("the level " + QuotedOrNull(block.Text) + " is not a decimal number");
   ExpandToLevel(**frame, *level);
   return 1;
 }
 
-TExpected<std::int32_t> GetFrameTreeLevel(const TCVFrameParam& block) {
-  TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
+support::TExpected<std::int32_t> GetFrameTreeLevel(const TCVFrameParam& block) {
+  support::TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
   if (!frame) return frame.TakeError();
   return GetMaxLevel(**frame);
 }
 
-TExpected<std::int32_t> ClearFrameTree(const TCVFrameParam& block) {
-  TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
+support::TExpected<std::int32_t> ClearFrameTree(const TCVFrameParam& block) {
+  support::TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
   if (!frame) return frame.TakeError();
   return ClearNodes(**frame);
 }

@@ -20,16 +20,16 @@ TPVBaseFrame* LastFrameIn(const void* control) noexcept;
 // whose parent has that control's component name, letter case significant.
 // A control without a name finds no frame by name.  A failure when none
 // matches (or slot 5 holds no live component).
-TExpected<TPVBaseFrame*> FindTreeFrame(const TCVFrameParam& block);
+support::TExpected<TPVBaseFrame*> FindTreeFrame(const TCVFrameParam& block);
 
 // The answers of the host's calls; each fails without a frame.
 // 1 when expanded to the level in slot 6; fails for a level that is not an
 // integer.  Raises what fails on the way (a lazy fill that destroyed the
 // tree), which the export answers with -1.
-TExpected<std::int32_t> ExpandFrameTree(const TCVFrameParam& block);
+support::TExpected<std::int32_t> ExpandFrameTree(const TCVFrameParam& block);
 // The tree's depth.
-TExpected<std::int32_t> GetFrameTreeLevel(const TCVFrameParam& block);
+support::TExpected<std::int32_t> GetFrameTreeLevel(const TCVFrameParam& block);
 // 1 once a frame is found (its records released and nodes removed).
-TExpected<std::int32_t> ClearFrameTree(const TCVFrameParam& block);
+support::TExpected<std::int32_t> ClearFrameTree(const TCVFrameParam& block);
 
 }  // namespace pavline

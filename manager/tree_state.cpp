@@ -58,30 +58,30 @@ class TSavepointScope {
 
 // RunSQL's execute for a batch of statements, run in order up to the first
 // that fails.
-TError RunEachSQL(std::span<const std::string> statements, TADOQuery& query) {
+support::TError RunEachSQL(std::span<const std::string> statements, TADOQuery& query) {
   try {
     query.ExecSQLEach(statements);
-    return TError::Success();
+    return support::TError::Success();
   } catch (const std::exception& error) {
-    return TError(error.what());
+    return support::TError(error.what());
   }
 }
 
 }  // namespace
 
-TError TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) {
+support::TError TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) {
   try {
     if (open)
       query.OpenSQL(sql);
     else
       query.ExecSQL(sql);
-    return TError::Success();
+    return support::TError::Success();
   } catch (const std::exception& error) {
-    return TError(error.what());
+    return support::TError(error.what());
   }
 }
 
-TError TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& tree) {
+support::TError TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& tree) {
   TSavedTreeState saved = TSavedTreeState::Read(*query_, RunSQL(true, TreeStateQuerySQL(formID), *query_));
   gui::TTreeNodes& nodes = tree.Items();
   std::string key;
@@ -91,7 +91,7 @@ TError TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView&
   for (int position = 0; position < nodes.Count(); ++position) {
     gui::TTreeNode* node = nodes.Item(position);
     WriteNodeKey(*node, key);
-    TExpected<const TSavedTreeState::TNodeState*> found = saved.Find(key);
+    support::TExpected<const TSavedTreeState::TNodeState*> found = saved.Find(key);
     if (!found) return found.TakeError();
     const TSavedTreeState::TNodeState* row = *found;
     if (row == nullptr) continue;
@@ -106,15 +106,17 @@ TError TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView&
     if (row->ActiveError != nullptr) return std::move(*row->ActiveError);
     node->SetSelected(row->Active);
   }
-  return TError::Success();
+  return support::TError::Success();
 }
 
-TError TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& formID) {
+support::TError TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& formID) {
   TPVBaseFrame* frame = LastFrameIn(block.Object);
   if (frame == nullptr)
-    return TError("no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) + ")");
+    return support::TError("no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) +
+                           ")");
   IDBConnection* connection = query_->Connection();
-  if (connection == nullptr) return TError("the host's connection library has no database connection configured");
+  if (connection == nullptr)
+    return support::TError("the host's connection library has no database connection configured");
 
   // The form's rows are replaced as one unit: all new rows, or the old ones.
   // Other hosts saving the same form wait for this unit to end: without the
@@ -122,7 +124,7 @@ TError TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID
   // that save inserted, and both sets would stay.
   TSavepointScope scope(*connection);
   connection->LockUntilTransactionEnds(kTreeStateLockSpace, formID.Number());
-  if (TError error = RunSQL(false, TreeStateDeleteSQL(formID), *query_)) return error;
+  if (support::TError error = RunSQL(false, TreeStateDeleteSQL(formID), *query_)) return error;
   gui::TTreeNodes& nodes = frame->TvCommon().Items();
   const int count = nodes.Count();
   // The inserts go in batches, each sent without waiting for every statement's answer.
@@ -134,12 +136,12 @@ TError TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID
     WriteNodeKey(*node, key);
     batch.push_back(TreeStateInsertSQL(formID, key, node->Expanded(), node->Selected()));
     if (batch.size() == kInsertBatch || position + 1 == count) {
-      if (TError error = RunEachSQL(batch, *query_)) return error;
+      if (support::TError error = RunEachSQL(batch, *query_)) return error;
       batch.clear();
     }
   }
   scope.Commit();
-  return TError::Success();
+  return support::TError::Success();
 }
 
 }  // namespace pavline

@@ -46,36 +46,36 @@ TFrameTreeManage::~TFrameTreeManage() {
   }
 }
 
-TError TFrameTreeManage::LoadFrame(const TCVFrameParam& block, const TFormID& formID) {
+support::TError TFrameTreeManage::LoadFrame(const TCVFrameParam& block, const TFormID& formID) {
   TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
   // A frame this call creates goes again if the open fails or raises; one
   // that existed before stays, as it was.
   TCreatedFrame created;
-  if (TError error = CreateTreeFrame(info, formID, created)) return error;
+  if (support::TError error = CreateTreeFrame(info, formID, created)) return error;
   gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-  if (tree == nullptr) return TError("slot 5 holds no tree view to fill");
+  if (tree == nullptr) return support::TError("slot 5 holds no tree view to fill");
   // The module's fill may destroy the panel, and the tree with it: the open
   // then fails as for a tree that is not there.
   const gui::TTreeNodes::TWatch filled(tree->Items(), nullptr);
-  if (TError error = BindTreeApp(info, formID)) return error;
-  if (!filled.TreeAlive()) return TError("the module's fill destroyed the tree");
+  if (support::TError error = BindTreeApp(info, formID)) return error;
+  if (!filled.TreeAlive()) return support::TError("the module's fill destroyed the tree");
   PrepareAuditFuncTree(info, formID);
-  if (TError error = RestoreTreeState(formID, *tree)) return error;
+  if (support::TError error = RestoreTreeState(formID, *tree)) return error;
   created.Keep();
-  return TError::Success();
+  return support::TError::Success();
 }
 
-TError TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created) {
+support::TError TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created) {
   const TTreeKind* kind = FindTreeKind(SlotAsInt32(info.Value));
   if (kind == nullptr) {
     // Another kind has no frame of its own: the host's control in slot 5 is
     // used as the tree, which only a live tree view may be.
-    if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return TError::Success();
-    return TError("kind " + std::to_string(SlotAsInt32(info.Value)) +
+    if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return support::TError::Success();
+    return support::TError("kind " + std::to_string(SlotAsInt32(info.Value)) +
                   " is none of 110, 120 and 130, and slot 5 holds no tree view to fill instead");
   }
   auto* panel = gui::LiveAs<gui::TWinControl>(info.Object);
-  if (panel == nullptr) return TError("slot 5 holds no windowed control to place the tree in");
+  if (panel == nullptr) return support::TError("slot 5 holds no windowed control to place the tree in");
 
   gui::TApplication* application = gui::Application();
   const std::string name = FrameName(kind->NamePrefix, formID.Text());
@@ -90,7 +90,7 @@ TError TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& form
   } else {
     frame = dynamic_cast<TPVBaseFrame*>(existing);
     if (frame == nullptr)  // a component of the host's own under that name
-      return TError("the application's component " + Quoted(name) + " is no tree frame");
+      return support::TError("the application's component " + Quoted(name) + " is no tree frame");
     // The form's tree is reused where it stands, as the contract has it; a host
     // that meant the new panel would otherwise see it stay empty and wonder.
     if (frame->Parent() != panel)
@@ -101,15 +101,15 @@ TError TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& form
       });
   }
   info.Object = &frame->TvCommon();
-  return TError::Success();
+  return support::TError::Success();
 }
 
-TError TFrameTreeManage::BindTreeApp(TCVFrameInfo& info, const TFormID& formID) {
+support::TError TFrameTreeManage::BindTreeApp(TCVFrameInfo& info, const TFormID& formID) {
   auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-  if (tree == nullptr) return TError("slot 5 holds no tree view to fill");
+  if (tree == nullptr) return support::TError("slot 5 holds no tree view to fill");
   query_->OpenSQL(BindingQuerySQL(formID));
   if (query_->IsEmpty())
-    return TError("no binding row for form " + formID.Text() +
+    return support::TError("no binding row for form " + formID.Text() +
                   " (CV_PVUniformIntf with its function in CV_PVFuncList)");
   const std::string appID = query_->FieldByName("fcAppID").AsString();
   const std::int32_t param = query_->FieldByName("fcParam").AsInteger();

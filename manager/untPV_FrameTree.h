@@ -35,15 +35,15 @@ class TFrameTreeManage : public gui::TComponent {
   // Opens the tree of the block's kind and form in the block's panel.  A
   // success when the frame was placed, filled and its state restored; when it
   // fails or raises, a frame that this call created is gone again.
-  TError LoadFrame(const TCVFrameParam& block, const TFormID& formID);
+  support::TError LoadFrame(const TCVFrameParam& block, const TFormID& formID);
   // Replaces the form's saved rows by the tree's current state, as one unit.
-  TError SaveTreeState(const TCVFrameParam& block, const TFormID& formID);
+  support::TError SaveTreeState(const TCVFrameParam& block, const TFormID& formID);
 
   // The steps of LoadFrame, on the working copy of the block.  A frame that
   // CreateTreeFrame creates is handed to `created`, which takes it away again
   // unless the open succeeds.
-  TError CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created);
-  TError BindTreeApp(TCVFrameInfo& info, const TFormID& formID);
+  support::TError CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created);
+  support::TError BindTreeApp(TCVFrameInfo& info, const TFormID& formID);
   // Adds the audit-function branch to a tree of that kind; a branch that
   // cannot be added leaves the tree as the module filled it.
   void PrepareAuditFuncTree(TCVFrameInfo& info, const TFormID& formID);
@@ -51,11 +51,11 @@ class TFrameTreeManage : public gui::TComponent {
   // lazy fills add on the way included.  Fails when the saved rows cannot be
   // read or a value of a reached node's row does not read; raises
   // ETreeDestroyed when a lazy fill destroyed the tree.
-  TError RestoreTreeState(const TFormID& formID, gui::TTreeView& tree);
+  support::TError RestoreTreeState(const TFormID& formID, gui::TTreeView& tree);
 
   // Runs one statement on `query`: opened when `open`, executed otherwise.
   // Fails with the database's text.
-  static TError RunSQL(bool open, const std::string& sql, TADOQuery& query);
+  static support::TError RunSQL(bool open, const std::string& sql, TADOQuery& query);
 
   TADOQuery& Query() const { return *query_; }
 

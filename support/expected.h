@@ -28,7 +28,7 @@
 #define PAVLINE_CHECK_ERRORS 0
 #endif
 
-namespace pavline {
+namespace support {
 
 template <class T>
 class TExpected;
@@ -171,4 +171,4 @@ class [[nodiscard]] TExpected {
 #endif
 };
 
-}  // namespace pavline
+}  // namespace support

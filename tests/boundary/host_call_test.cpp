@@ -34,7 +34,7 @@ class HostCallResultTest : public HostCallTest, public ::testing::WithParamInter
 TEST_P(HostCallResultTest, OnlyExactlyOneIsSuccess) {
   module_.result = GetParam().answer;
   const pavline::TCVFrameParam record = host_.Block(7, nullptr, "1", "REC");
-  EXPECT_EQ(!pavline::ErrorToBool(pavline::CallAppFuncProc(record, pavline::kModuleProcName)), GetParam().expected);
+  EXPECT_EQ(!support::ErrorToBool(pavline::CallAppFuncProc(record, pavline::kModuleProcName)), GetParam().expected);
   EXPECT_EQ(module_.calls.size(), 1u);
 }
 
@@ -63,9 +63,10 @@ TEST_F(HostCallTest, NullTextSlotReachesTheModuleAsNull) {
   EXPECT_TRUE(module_.calls.front().textIsNull);
 }
 
-TEST_F(HostCallTest, ModuleThatThrowsGivesFalse) {
+TEST_F(HostCallTest, ModuleThatThrowsFailsWithItsText) {
   module_.throwOnCall = true;
-  EXPECT_TRUE(pavline::ErrorToBool(pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "REC"), pavline::kModuleProcName)));
+  support::TError error = pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "REC"), pavline::kModuleProcName);
+  EXPECT_EQ(error.TakeCause(), R"(module "REC" (CVFuncProc, slot 6 "2") raised: module failure)");
   EXPECT_EQ(module_.calls.size(), 1u);
 }
 
@@ -86,7 +87,7 @@ TEST_F(HostCallTest, ModuleWithoutTheProcedureIsNotAFailure) {
 TEST_F(HostCallTest, LookupGetsNullForAnEmptyIDAndAlwaysSelectorOne) {
   host_.Modules().ClearLookups();
   for (const char* appID : {static_cast<const char*>(nullptr), "", "REC"})
-    pavline::ConsumeError(pavline::CallAppFuncProc(host_.Block(0, nullptr, "1", appID), pavline::kModuleProcName));
+    support::ConsumeError(pavline::CallAppFuncProc(host_.Block(0, nullptr, "1", appID), pavline::kModuleProcName));
   const auto& lookups = host_.Modules().Lookups();
   ASSERT_EQ(lookups.size(), 3u);
   EXPECT_TRUE(lookups[0].appIDIsNull);

@@ -241,8 +241,8 @@ TEST_F(DiagnosticsTest, NodeEventsReportTheCauseTheirStepsCarry) {
   const gui::TPoint point = RowMiddle(tree, *tree.Items().GetFirstNode());
   tree.MouseDown(gui::mbRight, {}, point.X, point.Y);
   ASSERT_EQ(g_lines.size(), 1u);
-  EXPECT_TRUE(std::regex_match(g_lines.front(), std::regex(R"(context menu failed: SQLite: no such table: CV_PVFuncAssToType; statement: .*)")))
-      << g_lines.front();
+  const std::regex expected(R"(context menu failed: SQLite: no such table: CV_PVFuncAssToType; statement: .*)");
+  EXPECT_TRUE(std::regex_match(g_lines.front(), expected)) << g_lines.front();
 }
 
 TEST_F(DiagnosticsTest, WithoutACallbackNothingIsReportedOrShown) {

@@ -185,7 +185,7 @@ TEST_P(NodeMenuOnSQLiteTest, ARowThatCannotBeReadEndsTheBuildAfterTheEntriesBefo
   EXPECT_THAT(MenuCaptions(), ElementsAre("Before"));
   EXPECT_EQ(frame_->TBPopMenu().Tag(), reinterpret_cast<std::intptr_t>(u));
   EXPECT_EQ(WidgetSet().PopupCount(), 0);  // a failed build opens no menu
-  EXPECT_TRUE(pavline::ErrorToBool(frame_->BuildNodeMenu(u)));
+  EXPECT_TRUE(support::ErrorToBool(frame_->BuildNodeMenu(u)));
 }
 
 TEST_P(NodeMenuTest, AMenuOfSeparatorsOnlyStillOpens) {

@@ -49,7 +49,7 @@ bool AsTheExportCalls(const char* formID, Operation operation) {
   const auto parsed = pavline::TFormID::Parse(pavline::TextOrEmpty(formID));
   if (!parsed) return false;
   try {
-    return !pavline::ErrorToBool(operation(*parsed));
+    return !support::ErrorToBool(operation(*parsed));
   } catch (const std::exception&) {
     return false;
   }

@@ -9,8 +9,8 @@
 
 namespace {
 
-using pavline::TError;
-using pavline::TExpected;
+using support::TError;
+using support::TExpected;
 
 TError FailWhen(bool fail, const char* cause) { return fail ? TError(cause) : TError::Success(); }
 
@@ -52,9 +52,9 @@ TEST(ErrorTest, MovingHandsTheCauseOn) {
 }
 
 TEST(ErrorTest, ErrorToBoolAndConsumeErrorDropOnPurpose) {
-  EXPECT_TRUE(pavline::ErrorToBool(TError("dropped")));
-  EXPECT_FALSE(pavline::ErrorToBool(TError::Success()));
-  pavline::ConsumeError(TError("dropped as well"));
+  EXPECT_TRUE(support::ErrorToBool(TError("dropped")));
+  EXPECT_FALSE(support::ErrorToBool(TError::Success()));
+  support::ConsumeError(TError("dropped as well"));
 }
 
 TEST(ErrorTest, EmptyErrorIsOnePointerWhenChecksAreOff) {
