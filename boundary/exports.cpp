@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "hostcall/diagnostics.h"
 #include "hostcall/library_lock.h"
@@ -17,6 +18,7 @@
 #include "data/form_id.h"
 #include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
+#include "support/expected.h"
 
 #define PV_EXPORT extern "C" PV_DLL_EXPORT
 
@@ -47,7 +49,7 @@ bool HostObjectsAreLive(const TCVFrameParam& block) {
 
 // The manager under the host's application object, created on first need.
 // A component of that name that this library did not create is not ours to use.
-TFrameTreeManage* FindOrCreateManager() {
+support::TExpected<TFrameTreeManage*> FindOrCreateManager() {
   gui::TApplication* application = gui::Application();
   gui::TComponent* existing = application->FindComponent(kManagerName);
   if (existing == nullptr) {
@@ -61,7 +63,7 @@ TFrameTreeManage* FindOrCreateManager() {
   // one created last); anything else under that name is not.
   auto* manager = g_manager != nullptr ? dynamic_cast<TFrameTreeManage*>(existing) : nullptr;
   if (manager == nullptr)
-    NoteFailure("the application's component \"FrameTreeManage\" is not a manager this library created");
+    return support::TError("the application's component \"FrameTreeManage\" is not a manager this library created");
   return manager;
 }
 
@@ -77,9 +79,10 @@ bool OnTheWindowsThread() {
 }
 
 // Every export: one at a time in the process, the host's objects checked and
-// installed, every failure turned into -1, and its cause reported when the
-// host asked for diagnostics.
+// installed, every failure (answered or raised) turned into -1, and its cause
+// reported when the host asked for diagnostics.
 template <class Operation>
+  requires std::is_invocable_r_v<support::TExpected<std::int32_t>, Operation&, const TCVFrameParam&>
 std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operation operation) noexcept {
   TDiagnosticScope diagnostics(name);
   std::int32_t result = kFailed;
@@ -88,7 +91,11 @@ std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operati
       const auto libraryLock = LockLibrary();
       if (HostObjectsAreLive(block)) {
         InstallHostObjects(block);
-        result = operation(block);
+        support::TExpected<std::int32_t> answer = operation(block);
+        if (answer)
+          result = *answer;
+        else
+          NoteError(answer.TakeError());
       }
     }
   } catch (...) {
@@ -103,16 +110,14 @@ std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operati
 // digits pass, before the manager or anything else is created and before any
 // statement is sent; the manager gets the parsed ID, never the slot's text.
 std::int32_t ManagerExport(const char* name, const TCVFrameParam& block,
-                           bool (TFrameTreeManage::*operation)(const TCVFrameParam&, const TFormID&)) {
-  return GuardedExport(name, block, [operation](const TCVFrameParam& installed) {
+                           support::TError (TFrameTreeManage::*operation)(const TCVFrameParam&, const TFormID&)) {
+  return GuardedExport(name, block, [operation](const TCVFrameParam& installed) -> support::TExpected<std::int32_t> {
     const std::optional<TFormID> formID = TFormID::Parse(TextOrEmpty(installed.Text));
-    if (!formID) {
-      NoteFailure([&] { return "the form ID " + QuotedOrNull(installed.Text) + " is not a decimal number"; });
-      return kFailed;
-    }
-    TFrameTreeManage* manager = FindOrCreateManager();
-    if (manager == nullptr) return kFailed;
-    return (manager->*operation)(installed, *formID) ? 0 : kFailed;
+    if (!formID) return support::TError("the form ID " + QuotedOrNull(installed.Text) + " is not a decimal number");
+    support::TExpected<TFrameTreeManage*> manager = FindOrCreateManager();
+    if (!manager) return manager.TakeError();
+    if (support::TError error = ((*manager)->*operation)(installed, *formID)) return error;
+    return 0;
   });
 }
 

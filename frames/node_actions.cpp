@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hostcall/diagnostics.h"
+#include "hostcall/event_guard.h"
 #include "hostcall/host_interface.h"
 #include "hostcall/library_lock.h"
 #include "data/sqltext.h"
@@ -22,10 +22,10 @@ constexpr const char* kLazyFillCommand = "1";
 
 void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
-  TDiagnosticScope diagnostics("double-click");
-  try {
+  // No message and nothing to the host: a failing double-click simply does nothing.
+  GuardEvent("double-click", [&]() -> support::TError {
     gui::TTreeNode* node = TvCommon().Selected();
-    if (node == nullptr) return;
+    if (node == nullptr) return support::TError::Success();
     std::string typeCode;
     std::int32_t execNo = 0;
     std::int32_t nodeParam = 0;
@@ -47,33 +47,25 @@ void TPVBaseFrame::TvCommonDblClick(gui::TObject* /*sender*/) {
     }
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), param, node, command.c_str());
     // The outcome is the module's affair; the host hears of it only when it asked.
-    if (!CallAppFuncProc(call, kModuleProcName)) diagnostics.ReportFailure("failed");
-  } catch (...) {
-    // No message and nothing to the host: the double-click simply does nothing.
-    NoteCurrentException();
-    diagnostics.ReportFailure("failed");
-  }
+    return CallAppFuncProc(call, kModuleProcName);
+  });
 }
 
 void TPVBaseFrame::TvCommonExpanding(gui::TObject* /*sender*/, gui::TTreeNode* node, bool& /*allowExpansion*/) {
   // The node opens whatever happens here: allowExpansion is never changed.
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
-  TDiagnosticScope diagnostics("lazy expansion");
-  try {
-    if (node == nullptr) return;
+  GuardEvent("lazy expansion", [&]() -> support::TError {
+    if (node == nullptr) return support::TError::Success();
     // Only a node whose first child is a placeholder (no caption) waits for a fill.
     const gui::TTreeNode* firstChild = node->getFirstChild();
-    if (firstChild == nullptr || !firstChild->Text().empty()) return;
+    if (firstChild == nullptr || !firstChild->Text().empty()) return support::TError::Success();
     const TPVTreeDataInfo* record = NodeRecord(node);
-    if (record == nullptr) return;
+    if (record == nullptr) return support::TError::Success();
     // The tree's hint holds the ID of the module that owns the tree.
     const std::string appID = TvCommon().Hint();
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), SlotAsInt32(record->Param), node, kLazyFillCommand);
-    if (!CallAppFuncProc(call, kModuleProcName)) diagnostics.ReportFailure("failed");
-  } catch (...) {
-    NoteCurrentException();
-    diagnostics.ReportFailure("failed");
-  }
+    return CallAppFuncProc(call, kModuleProcName);
+  });
 }
 
 }  // namespace pavline

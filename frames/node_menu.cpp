@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hostcall/diagnostics.h"
+#include "hostcall/event_guard.h"
 #include "hostcall/host_interface.h"
 #include "hostcall/library_lock.h"
 #include "data/sqltext.h"
@@ -41,8 +42,9 @@ void NoticeDroppedRows(TADOQuery& query, std::string_view typeCode) noexcept {
                " names no function in CV_PVFuncList";
       });
     }
-  } catch (...) {
-    // A notice that cannot be looked up is left out; the menu stands.
+  } catch (const std::exception&) {
+    // A notice that cannot be looked up (a statement or a read that fails, no
+    // memory for the text) is left out; the menu stands.
   }
 }
 
@@ -51,34 +53,26 @@ void NoticeDroppedRows(TADOQuery& query, std::string_view typeCode) noexcept {
 void TPVBaseFrame::TvCommonMouseDown(gui::TObject* /*sender*/, gui::TMouseButton button, gui::TShiftState /*shift*/,
                                      int x, int y) {
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
-  TDiagnosticScope diagnostics("context menu");
-  try {
-    if (button != gui::mbRight) return;
+  // A failure of the menu stays inside the frame; the host sees nothing unless
+  // it asked for diagnostics.
+  GuardEvent("context menu", [&]() -> support::TError {
+    if (button != gui::mbRight) return support::TError::Success();
     gui::TTreeNode* node = TvCommon().GetNodeAt(x, y);
-    if (node == nullptr) return;
+    if (node == nullptr) return support::TError::Success();
     TvCommon().SetSelected(node);
     // The tree fills the frame, so the point is taken in the frame's client area.
     const gui::TPoint screenPoint = ClientToScreen({x, y});
-    if (!BuildNodeMenu(node)) {
-      diagnostics.ReportFailure("failed");
-      return;
-    }
+    if (support::TError error = BuildNodeMenu(node)) return error;
     if (TBPopMenu().Count() > 0) TBPopMenu().Popup(screenPoint.X, screenPoint.Y);
-  } catch (...) {
-    // A failure of the menu stays inside the frame; the host sees nothing
-    // unless it asked for diagnostics.
-    NoteCurrentException();
-    diagnostics.ReportFailure("failed");
-  }
+    return support::TError::Success();
+  });
 }
 
-bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
+support::TError TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
   const TPVTreeDataInfo* record = NodeRecord(node);
   // A node of another tree could be deleted behind the menu's back: refused.
-  if (record == nullptr || node->Owner() != &TvCommon().Items()) {
-    NoteFailure(record == nullptr ? "the node carries no record" : "the node belongs to another tree");
-    return false;
-  }
+  if (record == nullptr || node->Owner() != &TvCommon().Items())
+    return support::TError(record == nullptr ? "the node carries no record" : "the node belongs to another tree");
   try {
     TADOQuery& query = BaseQry();
     query.OpenSQL(MenuQuerySQL(SharedStringView(record->TypeID)));
@@ -108,10 +102,10 @@ bool TPVBaseFrame::BuildNodeMenu(gui::TTreeNode* node) {
       menu.Add(item);
     }
     if (NoticesWanted()) NoticeDroppedRows(query, SharedStringView(record->TypeID));
-    return true;
-  } catch (...) {
-    NoteCurrentException();
-    return false;
+    return support::TError::Success();
+  } catch (const std::exception& error) {
+    // The statement, a row that does not read, the menu's own calls.
+    return support::TError(error.what());
   }
 }
 
@@ -123,22 +117,18 @@ gui::TTreeNode* TPVBaseFrame::MenuNode() const {
 
 void TPVBaseFrame::NodeMenuItemClick(gui::TObject* sender) {
   const auto libraryLock = LockLibrary();  // a user's click competes with exports of other threads
-  TDiagnosticScope diagnostics("menu pick");
-  try {
+  GuardEvent("menu pick", [&]() -> support::TError {
     const auto* item = dynamic_cast<const gui::TTBCustomItem*>(sender);
-    if (item == nullptr) return;
+    if (item == nullptr) return support::TError::Success();
     gui::TTreeNode* node = MenuNode();
     // The node was deleted after the menu was built: no module gets a stale node.
-    if (node == nullptr) return;
+    if (node == nullptr) return support::TError::Success();
     const std::string appID = item->Hint();
     const auto param = static_cast<std::int32_t>(item->Tag());
     const TCVFrameParam call = MakeNodeCallRecord(appID.c_str(), param, node, kMenuPickCommand);
     // The outcome is the module's affair; the host hears of it only when it asked.
-    if (!CallAppFuncProc(call, kModuleProcName)) diagnostics.ReportFailure("failed");
-  } catch (...) {
-    NoteCurrentException();
-    diagnostics.ReportFailure("failed");
-  }
+    return CallAppFuncProc(call, kModuleProcName);
+  });
 }
 
 }  // namespace pavline

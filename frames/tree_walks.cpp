@@ -2,6 +2,8 @@
 // expanding walk takes the node at each position anew and goes on while a node
 // stands there, so nodes a lazy fill adds during the walk are visited in their
 // turn and a tree that a fill shrinks ends the walk normally.
+#include <exception>
+
 #include "kit/node_record.h"
 #include "frames/untPVBaseFrame.h"
 
@@ -35,7 +37,7 @@ int ClearNodes(TPVBaseFrame& frame) {
   try {
     ReleaseTreeRecords(frame.TvCommon());
     frame.TvCommon().Items().Clear();
-  } catch (...) {
+  } catch (const std::exception&) {
     // The nodes stay when their records could not all be released: removing
     // them would lose the records that are left.
   }

@@ -15,6 +15,7 @@
 #include "gui/popup_menu.h"
 #include "gui/skin.h"
 #include "gui/tree_view.h"
+#include "support/expected.h"
 
 namespace pavline {
 
@@ -35,9 +36,10 @@ class TPVBaseFrame : public gui::TFrame {
   const std::string& FormID() const { return FormID_; }
   void SetFormID(std::string formID) { FormID_ = std::move(formID); }
 
-  // Fills TBPopMenu for `node` from the node type's menu configuration.  True
-  // when the menu was built from a successful query.
-  bool BuildNodeMenu(gui::TTreeNode* node);
+  // Fills TBPopMenu for `node` from the node type's menu configuration.  A
+  // failure (a node of no record or of another tree, a statement or a row that
+  // fails) carries its cause.
+  support::TError BuildNodeMenu(gui::TTreeNode* node);
 
   // Event handlers of TvCommon and of the menu entries.
   void TvCommonMouseDown(gui::TObject* sender, gui::TMouseButton button, gui::TShiftState shift, int x, int y);

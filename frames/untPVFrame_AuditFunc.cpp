@@ -1,6 +1,7 @@
 #include "frames/untPVFrame_AuditFunc.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ bool AddAuditFuncBranch(TPVBaseFrame* frame, gui::TTreeView* tree, std::string_v
       child->SetSelectedIndex(function.ImageIndex);
     }
     return true;
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A statement or a row that fails, a node the tree cannot take: the branch
+    // stays as far as it got.
     return false;
   }
 }
@@ -86,7 +89,8 @@ bool RemoveStepNodes(gui::TTreeView* tree) {
     for (gui::TTreeNode* step : steps) ReleaseSubtreeRecords(*step);
     nodes.Delete(steps);
     return true;
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A deletion the tree refuses: the step nodes left stay, with their records.
     return false;
   }
 }

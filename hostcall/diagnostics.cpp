@@ -50,7 +50,7 @@ void TDiagnosticScope::ReportFailure(std::string_view outcome) noexcept {
     if (cause_.empty()) line.append("no cause was noted");
     AppendOnOneLine(line, cause_);
     CVReportDiagnosticAt(CV_DIAGNOSTIC_FAILURE, line.c_str());
-  } catch (...) {
+  } catch (const std::exception&) {
     // Without memory for the line the report is lost; the failure itself stands.
   }
 }
@@ -64,7 +64,7 @@ void Notice(std::string_view text) noexcept {
     line.append(" notice: ");
     AppendOnOneLine(line, text);
     CVReportDiagnosticAt(CV_DIAGNOSTIC_NOTICE, line.c_str());
-  } catch (...) {
+  } catch (const std::exception&) {
     // Without memory for the line the notice is lost; nothing else changes.
   }
 }
@@ -75,21 +75,38 @@ void NoteFailure(std::string_view cause) noexcept {
   if (!DiagnosticsWanted()) return;
   try {
     t_currentScope->cause_.assign(cause);
+  } catch (const std::exception&) {
+    // Without memory for the cause the report says none was noted; the failure itself stands.
+  }
+}
+
+bool NoteError(support::TError error) noexcept {
+  if (!error) return false;
+  const std::string cause = error.TakeCause();
+  NoteFailure(cause);
+  return true;
+}
+
+support::TError CurrentExceptionError(std::string_view context) {
+  const auto withContext = [context](std::string_view what) {
+    return support::TError(context.empty() ? std::string(what) : std::string(context).append(": ").append(what));
+  };
+  // The one place that tells the exceptions a boundary caught apart.
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return withContext(error.what());
   } catch (...) {
+    return withContext("an exception that is no std::exception");
   }
 }
 
 void NoteCurrentException(std::string_view context) noexcept {
   if (!DiagnosticsWanted()) return;
-  const auto withContext = [context](std::string_view what) {
-    return context.empty() ? std::string(what) : std::string(context).append(": ").append(what);
-  };
   try {
-    throw;
-  } catch (const std::exception& error) {
-    NoteFailure([&] { return withContext(error.what()); });
-  } catch (...) {
-    NoteFailure([&] { return withContext("an exception that is no std::exception"); });
+    NoteError(CurrentExceptionError(context));
+  } catch (const std::exception&) {
+    // Without memory for the cause the report says none was noted; the failure itself stands.
   }
 }
 

@@ -4,10 +4,12 @@
 // diagnostics callback in the runtime (CVSetDiagnostics, abi/cvsharemem.h)
 // hears one line for every export that answers -1 and every node event whose
 // call into a module failed: the operation, and the first cause noted while it
-// ran.  The innermost code notes first and knows most (the form ID that is not
-// a number, the pointer that is not live, the missing binding row, the
-// module's answer, the database's error text); the callers that fail in turn
-// add nothing.  While no callback is installed no text is composed at all.
+// ran.  The innermost code knows most (the form ID that is not a number, the
+// pointer that is not live, the missing binding row, the module's answer, the
+// database's error text): inside the library it answers a TError carrying that
+// cause, which its callers hand on unchanged; the boundary that receives it
+// (an export, an event guard) notes it here.  While no callback is installed
+// no line is composed.
 //
 // A notice is told apart from a failure by its severity: the call it concerns
 // goes on and answers as the contract has it, but something happened on the
@@ -16,8 +18,11 @@
 #pragma once
 
 #include <concepts>
+#include <exception>
 #include <string>
 #include <string_view>
+
+#include "support/expected.h"
 
 namespace pavline {
 
@@ -62,7 +67,7 @@ void NoteFailure(Compose compose) noexcept {
   if (!DiagnosticsWanted()) return;
   try {
     NoteFailure(std::string_view(compose()));
-  } catch (...) {
+  } catch (const std::exception&) {
     // A cause that cannot be composed is left out; the failure itself stands.
   }
 }
@@ -80,13 +85,22 @@ void Notice(Compose compose) noexcept {
   if (!NoticesWanted()) return;
   try {
     Notice(std::string_view(compose()));
-  } catch (...) {
+  } catch (const std::exception&) {
     // A notice that cannot be composed is left out.
   }
 }
 
-// In a catch block: notes the exception's own text (the database's error text,
-// say), after `context` and ": " when one is given.
+// Where a failure arrives at the boundary that reports it: notes its cause
+// (unless one is noted already, as NoteFailure) and answers whether it was one.
+bool NoteError(support::TError error) noexcept;
+
+// In a catch block at a boundary: the exception as an error carrying its own
+// text (the database's error text, say), after `context` and ": " when one is
+// given.  Anything may be in flight there, a module's own exception types too.
+support::TError CurrentExceptionError(std::string_view context = {});
+
+// In a catch block at a boundary: notes the exception as CurrentExceptionError
+// words it.
 void NoteCurrentException(std::string_view context = {}) noexcept;
 
 // Texts and pointers as causes quote them: "\"1x\"", "null", "0x55d0c3a0".

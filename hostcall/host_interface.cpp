@@ -24,14 +24,13 @@ void HostInterfaceUninitialize() {
   g_hostPlatform = {};
 }
 
-bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept {
+support::TError CallAppFuncProc(const TCVFrameParam& record, const char* procName) {
   const TCVFrameParam block = record;
   // How the cause names the call: the module and what slot 6 asked of it.
   const auto call = [&] {
     return "module " + Quoted(TextOrEmpty(block.AppID)) + " (" + TextOrEmpty(procName) + ", slot 6 " +
            QuotedOrNull(block.Text) + ")";
   };
-  bool result = false;
   try {
     const std::string appID = TextOrEmpty(block.AppID);
     const TCVGetAppInterfaceProc lookup = g_hostPlatform.appInterface;
@@ -40,22 +39,20 @@ bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept
       // The host has nothing to call: not a failure, by the contract, but
       // whatever the module would have done (fill the tree, run the pick)
       // does not happen.
-      result = true;
       Notice([&] { return call() + ": the host supplies no such procedure (CVGetAppInterface answered null), so nothing was called"; });
-    } else {
-      // What the module adds runs its code until the tree is cleared: it stays loaded.
-      if (std::string pinError; !KeepModuleLoaded(procedure, pinError))
-        Notice([&] { return call() + ": its library cannot be kept loaded (" + pinError + "); a host that frees it first leaves its nodes without their code"; });
-      const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
-      const std::int32_t answer = CallWithBlock(moduleProc, block);
-      result = answer == 1;
-      if (!result) NoteFailure([&] { return call() + " answered " + std::to_string(answer) + ", not 1"; });
+      return support::TError::Success();
     }
+    // What the module adds runs its code until the tree is cleared: it stays loaded.
+    if (std::string pinError; !KeepModuleLoaded(procedure, pinError))
+      Notice([&] { return call() + ": its library cannot be kept loaded (" + pinError + "); a host that frees it first leaves its nodes without their code"; });
+    const auto moduleProc = reinterpret_cast<TCVFuncProc>(procedure);
+    const std::int32_t answer = CallWithBlock(moduleProc, block);
+    if (answer != 1) return support::TError(call() + " answered " + std::to_string(answer) + ", not 1");
+    return support::TError::Success();
   } catch (...) {
-    NoteCurrentException(DiagnosticsWanted() ? call() + " raised" : std::string());
-    result = false;
+    // The host's lookup and the module's procedure may raise anything.
+    return CurrentExceptionError(call() + " raised");
   }
-  return result;
 }
 
 TCVFrameParam MakeNodeCallRecord(const char* appID, std::int32_t param, void* node, const char* command) {

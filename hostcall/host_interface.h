@@ -7,6 +7,7 @@
 #include "abi/records.h"
 #include "abi/cvappinterface.h"
 #include "abi/cvplatformapi.h"
+#include "support/expected.h"
 
 namespace pavline {
 
@@ -30,10 +31,10 @@ void HostInterfaceInitialize(const THostPlatform& platform);
 void HostInterfaceUninitialize();
 
 // Looks up `procName` of the module named by slot 3 and calls it with the seven
-// slots.  True when the procedure answered exactly 1, or when the host has no
-// such procedure (nothing to call).  Never throws: a failure inside the host or
-// the module gives false.
-bool CallAppFuncProc(const TCVFrameParam& record, const char* procName) noexcept;
+// slots.  A success when the procedure answered exactly 1, or when the host has
+// no such procedure (nothing to call).  Whatever the host or the module raises
+// ends here: it and any other answer come back as a failure naming the call.
+support::TError CallAppFuncProc(const TCVFrameParam& record, const char* procName);
 
 // A call record for a node-level call (expansion, menu pick, double-click):
 // the host's objects asked afresh from the host, then the caller's values.

@@ -1,5 +1,7 @@
 #include "manager/created_frame.h"
 
+#include <exception>
+
 namespace pavline {
 
 TCreatedFrame::~TCreatedFrame() {
@@ -10,7 +12,7 @@ TCreatedFrame::~TCreatedFrame() {
   try {
     ClearNodes(*frame);  // whatever the module added before the open failed
     delete frame;        // owned by the host's application object, which forgets it
-  } catch (...) {
+  } catch (const std::exception&) {
     // A destructor raises nothing: a frame that cannot go stays, as it was.
   }
 }

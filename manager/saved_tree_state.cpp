@@ -1,38 +1,51 @@
 #include "manager/saved_tree_state.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace pavline {
 
 namespace {
 
 // A column of the open result, looked up once; a column the result lacks is
-// kept as its failure, raised where a value of it would have been read.
+// kept as its cause, the failure of every value of it the rows would give.
 struct TSavedColumn {
   TSavedColumn(TADOQuery& query, const char* name) {
     try {
       field.emplace(query.FieldByName(name));
-    } catch (...) {
-      missing = std::current_exception();
+    } catch (const std::exception& error) {
+      missing = error.what();
     }
-  }
-  const TField& Field() const {
-    if (!field) std::rethrow_exception(missing);
-    return *field;
   }
 
   std::optional<TField> field;
-  std::exception_ptr missing;
+  std::string missing;
 };
+
+// Reads one value of the current row into `value`, or answers why it cannot.
+template <class T, class ReadField>
+support::TError ReadValue(const TSavedColumn& column, T& value, ReadField read) {
+  if (!column.field) return support::TError(column.missing);
+  try {
+    value = read(*column.field);
+    return support::TError::Success();
+  } catch (const std::exception& error) {
+    return support::TError(error.what());
+  }
+}
 
 }  // namespace
 
-TSavedTreeState TSavedTreeState::Read(TADOQuery& query, bool queryRan) {
+TSavedTreeState TSavedTreeState::Read(TADOQuery& query, support::TError queryError) {
   TSavedTreeState saved;
+  if (queryError) {
+    saved.readError_ = std::move(queryError);
+    return saved;
+  }
   try {
-    if (!queryRan) throw EDatabaseError("the saved tree state could not be read");
     if (query.IsEmpty()) return saved;
     const TField nodeID = query.FieldByName("NodeID");
     const TSavedColumn nodeState(query, "NodeState");
@@ -45,29 +58,33 @@ TSavedTreeState TSavedTreeState::Read(TADOQuery& query, bool queryRan) {
       TRow row{static_cast<std::uint32_t>(saved.keys_.size()), static_cast<std::uint32_t>(key.size()), 0, false,
                false};
       saved.keys_.append(key);
-      TFailure failure{saved.rows_.size(), nullptr, nullptr};
-      try {
-        row.state = nodeState.Field().AsInteger();
-      } catch (...) {
-        failure.stateError = std::current_exception();
-      }
-      try {
-        row.active = nodeActive.Field().AsBoolean();
-      } catch (...) {
-        failure.activeError = std::current_exception();
-      }
-      if (failure.stateError || failure.activeError) {
+      support::TError stateError =
+          ReadValue(nodeState, row.state, [](const TField& field) { return field.AsInteger(); });
+      support::TError activeError =
+          ReadValue(nodeActive, row.active, [](const TField& field) { return field.AsBoolean(); });
+      const bool stateFailed = static_cast<bool>(stateError);
+      const bool activeFailed = static_cast<bool>(activeError);
+      if (stateFailed || activeFailed) {
         row.failed = true;
-        saved.failures_.push_back(std::move(failure));
+        saved.failures_.push_back(TFailure{saved.rows_.size(), std::move(stateError), std::move(activeError)});
       }
       saved.rows_.push_back(row);
     }
     if (saved.rows_.size() >= kNoRow) throw EDatabaseError("the saved tree state has too many rows");
     saved.BuildIndex();
-  } catch (...) {
-    saved.readError_ = std::current_exception();
+  } catch (const std::exception& error) {
+    // The key column missing, a key that does not read, no memory for the rows.
+    saved.readError_ = support::TError(error.what());
   }
   return saved;
+}
+
+TSavedTreeState::~TSavedTreeState() {
+  for (TFailure& failure : failures_) {
+    support::ConsumeError(std::move(failure.stateError));
+    support::ConsumeError(std::move(failure.activeError));
+  }
+  support::ConsumeError(std::move(readError_));
 }
 
 std::size_t TSavedTreeState::Hash(std::string_view key) {
@@ -113,13 +130,13 @@ std::uint32_t TSavedTreeState::Lookup(std::string_view key) const {
   return kNoRow;
 }
 
-const TSavedTreeState::TNodeState* TSavedTreeState::Find(std::string_view nodeKey) const {
-  if (readError_) std::rethrow_exception(readError_);
+support::TExpected<const TSavedTreeState::TNodeState*> TSavedTreeState::Find(std::string_view nodeKey) {
+  if (readError_) return std::move(readError_);
   std::size_t row = nextGuess_;
   // With a key saved twice the first row counts, which only the lookup knows.
   if (!keysAreUnique_ || row >= rows_.size() || KeyOf(rows_[row]) != nodeKey) {
     const std::uint32_t found = Lookup(nodeKey);
-    if (found == kNoRow) return nullptr;
+    if (found == kNoRow) return static_cast<const TNodeState*>(nullptr);
     row = found;
   }
   nextGuess_ = row + 1;
@@ -131,8 +148,8 @@ const TSavedTreeState::TNodeState* TSavedTreeState::Find(std::string_view nodeKe
   if (saved.failed) {
     const auto failure = std::lower_bound(failures_.begin(), failures_.end(), row,
                                           [](const TFailure& f, std::size_t r) { return f.row < r; });
-    found_.StateError = failure->stateError;
-    found_.ActiveError = failure->activeError;
+    if (failure->stateError) found_.StateError = &failure->stateError;
+    if (failure->activeError) found_.ActiveError = &failure->activeError;
   }
   return &found_;
 }

@@ -10,34 +10,40 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/adoquery.h"
+#include "support/expected.h"
 
 namespace pavline {
 
 class TSavedTreeState {
  public:
   struct TNodeState {
-    // A value that cannot be read is kept as its failure and raised when the
-    // node it belongs to is reached, as reading it there would.
+    // A value that cannot be read is kept as its failure and handed on when
+    // the node it belongs to is reached, as reading it there would fail.
+    // Null when the value was read; a failure taken from here is gone.
     std::int32_t State = 0;
     bool Active = false;
-    std::exception_ptr StateError;
-    std::exception_ptr ActiveError;
+    support::TError* StateError = nullptr;
+    support::TError* ActiveError = nullptr;
   };
 
   // Reads every row of the open query; the first row of a key counts.  A query
-  // that could not be run (or lacks the key column) is kept as its failure and
-  // raised at the first lookup.
-  static TSavedTreeState Read(TADOQuery& query, bool queryRan);
+  // that could not be run (`queryError`, or one that lacks the key column) is
+  // kept as its failure and handed out by the first lookup.
+  static TSavedTreeState Read(TADOQuery& query, support::TError queryError);
+
+  TSavedTreeState(TSavedTreeState&&) noexcept = default;
+  TSavedTreeState& operator=(TSavedTreeState&&) = delete;
+  // Failures of rows that no node reached go unheard, as values never read would.
+  ~TSavedTreeState();
 
   // The node's saved state, or null when the key has no row.  The answer is
   // valid until the next call.
-  const TNodeState* Find(std::string_view nodeKey) const;
+  support::TExpected<const TNodeState*> Find(std::string_view nodeKey);
 
  private:
   struct TRow {
@@ -49,10 +55,12 @@ class TSavedTreeState {
   };
   struct TFailure {
     std::size_t row;
-    std::exception_ptr stateError;
-    std::exception_ptr activeError;
+    support::TError stateError;   // a success when the value was read
+    support::TError activeError;
   };
   static constexpr std::uint32_t kNoRow = static_cast<std::uint32_t>(-1);
+
+  TSavedTreeState() = default;
 
   std::string_view KeyOf(const TRow& row) const { return std::string_view(keys_).substr(row.keyOffset, row.keyLength); }
   static std::size_t Hash(std::string_view key);
@@ -68,9 +76,9 @@ class TSavedTreeState {
   std::vector<std::uint32_t> slots_;  // row numbers, kNoRow for an empty slot
   std::vector<TFailure> failures_;    // in row order
   bool keysAreUnique_ = true;
-  mutable std::size_t nextGuess_ = 0;
-  mutable TNodeState found_;
-  std::exception_ptr readError_;
+  std::size_t nextGuess_ = 0;
+  TNodeState found_;
+  support::TError readError_ = support::TError::Success();
 };
 
 }  // namespace pavline

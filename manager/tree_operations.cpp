@@ -18,10 +18,12 @@ TPVBaseFrame* LastFrameIn(const void* control) noexcept {
   return found;
 }
 
-TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
+support::TExpected<TPVBaseFrame*> FindTreeFrame(const TCVFrameParam& block) {
   const auto* control = gui::LiveAs<gui::TComponent>(block.Object);
   gui::TApplication* application = gui::Application();
-  if (control == nullptr || application == nullptr) return nullptr;
+  if (control == nullptr)
+    return support::TError("slot 5 holds " + PointerText(block.Object) + ", which is no live component");
+  if (application == nullptr) return support::TError("no application object is installed");
   // Panels of different forms may share a name: a frame in the very control
   // given is the host's tree, the same one a save of that panel writes.  Only
   // without one does the name decide, for a host that passes another control
@@ -33,34 +35,31 @@ TPVBaseFrame* FindTreeFrame(const TCVFrameParam& block) noexcept {
     if (frame == nullptr || frame->Parent() == nullptr) continue;
     if (!control->Name().empty() && frame->Parent()->Name() == control->Name()) namedAlike = frame;
   }
-  if (namedAlike == nullptr) {
-    NoteFailure([&] {
-      return "no tree frame of the application in the control in slot 5 or one named " + Quoted(control->Name());
-    });
-  }
+  if (namedAlike == nullptr)
+    return support::TError("no tree frame of the application in the control in slot 5 or one named " +
+                           Quoted(control->Name()));
   return namedAlike;
 }
 
-std::int32_t ExpandFrameTree(const TCVFrameParam& block) {
-  TPVBaseFrame* frame = FindTreeFrame(block);
-  if (frame == nullptr) return -1;
+support::TExpected<std::int32_t> ExpandFrameTree(const TCVFrameParam& block) {
+  support::TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
+  if (!frame) return frame.TakeError();
   const auto level = ParseDecimalInt32(TextOrEmpty(block.Text));
-  if (!level) {
-    NoteFailure([&] { return "the level " + QuotedOrNull(block.Text) + " is not a decimal number"; });
-    return -1;
-  }
-  ExpandToLevel(*frame, *level);
+  if (!level) return support::TError("the level " + QuotedOrNull(block.Text) + " is not a decimal number");
+  ExpandToLevel(**frame, *level);
   return 1;
 }
 
-std::int32_t GetFrameTreeLevel(const TCVFrameParam& block) noexcept {
-  TPVBaseFrame* frame = FindTreeFrame(block);
-  return frame != nullptr ? GetMaxLevel(*frame) : -1;
+support::TExpected<std::int32_t> GetFrameTreeLevel(const TCVFrameParam& block) {
+  support::TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
+  if (!frame) return frame.TakeError();
+  return GetMaxLevel(**frame);
 }
 
-std::int32_t ClearFrameTree(const TCVFrameParam& block) noexcept {
-  TPVBaseFrame* frame = FindTreeFrame(block);
-  return frame != nullptr ? ClearNodes(*frame) : -1;
+support::TExpected<std::int32_t> ClearFrameTree(const TCVFrameParam& block) {
+  support::TExpected<TPVBaseFrame*> frame = FindTreeFrame(block);
+  if (!frame) return frame.TakeError();
+  return ClearNodes(**frame);
 }
 
 }  // namespace pavline

@@ -1,10 +1,12 @@
 // Saving and restoring the expanded and selected state of a form's tree.
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "hostcall/diagnostics.h"
+#include "support/expected.h"
 #include "data/sqltext.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
@@ -36,8 +38,9 @@ class TSavepointScope {
     if (committed_) return;
     try {
       connection_.RollbackToSavepoint(kSaveSavepoint);
-    } catch (...) {
-      // A connection that failed this far has lost the savepoint with it.
+    } catch (const std::exception&) {
+      // A connection that failed this far (EDatabaseError) has lost the
+      // savepoint with it.
     }
   }
   TSavepointScope(const TSavepointScope&) = delete;
@@ -55,34 +58,31 @@ class TSavepointScope {
 
 // RunSQL's execute for a batch of statements, run in order up to the first
 // that fails.
-bool RunEachSQL(std::span<const std::string> statements, TADOQuery& query) noexcept {
+support::TError RunEachSQL(std::span<const std::string> statements, TADOQuery& query) {
   try {
     query.ExecSQLEach(statements);
-    return true;
-  } catch (...) {
-    NoteCurrentException();
-    return false;
+    return support::TError::Success();
+  } catch (const std::exception& error) {
+    return support::TError(error.what());
   }
 }
 
 }  // namespace
 
-bool TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) noexcept {
+support::TError TFrameTreeManage::RunSQL(bool open, const std::string& sql, TADOQuery& query) {
   try {
     if (open)
       query.OpenSQL(sql);
     else
       query.ExecSQL(sql);
-    return true;
-  } catch (...) {
-    NoteCurrentException();
-    return false;
+    return support::TError::Success();
+  } catch (const std::exception& error) {
+    return support::TError(error.what());
   }
 }
 
-void TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& tree) {
-  const bool queryRan = RunSQL(true, TreeStateQuerySQL(formID), *query_);
-  const TSavedTreeState saved = TSavedTreeState::Read(*query_, queryRan);
+support::TError TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& tree) {
+  TSavedTreeState saved = TSavedTreeState::Read(*query_, RunSQL(true, TreeStateQuerySQL(formID), *query_));
   gui::TTreeNodes& nodes = tree.Items();
   std::string key;
   // Depth-first by position, the node taken anew at each one, while a node
@@ -91,9 +91,11 @@ void TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& t
   for (int position = 0; position < nodes.Count(); ++position) {
     gui::TTreeNode* node = nodes.Item(position);
     WriteNodeKey(*node, key);
-    const TSavedTreeState::TNodeState* row = saved.Find(key);
+    support::TExpected<const TSavedTreeState::TNodeState*> found = saved.Find(key);
+    if (!found) return found.TakeError();
+    const TSavedTreeState::TNodeState* row = *found;
     if (row == nullptr) continue;
-    if (row->StateError) std::rethrow_exception(row->StateError);
+    if (row->StateError != nullptr) return std::move(*row->StateError);
     // Expanding may call the tree's module, which may delete this node, clear
     // the tree or destroy the panel that holds it.
     const gui::TTreeNodes::TWatch watch(nodes, node);
@@ -101,22 +103,20 @@ void TFrameTreeManage::RestoreTreeState(const TFormID& formID, gui::TTreeView& t
     if (!watch.TreeAlive()) throw ETreeDestroyed("the tree was destroyed while its state was restored");
     node = watch.Node();
     if (node == nullptr) continue;  // gone with the fill: nothing left to select
-    if (row->ActiveError) std::rethrow_exception(row->ActiveError);
+    if (row->ActiveError != nullptr) return std::move(*row->ActiveError);
     node->SetSelected(row->Active);
   }
+  return support::TError::Success();
 }
 
-bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& formID) {
+support::TError TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& formID) {
   TPVBaseFrame* frame = LastFrameIn(block.Object);
-  if (frame == nullptr) {
-    NoteFailure([&] { return "no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) + ")"; });
-    return false;
-  }
+  if (frame == nullptr)
+    return support::TError("no tree frame of the application in the panel in slot 5 (" + PointerText(block.Object) +
+                           ")");
   IDBConnection* connection = query_->Connection();
-  if (connection == nullptr) {
-    NoteFailure("the host's connection library has no database connection configured");
-    return false;
-  }
+  if (connection == nullptr)
+    return support::TError("the host's connection library has no database connection configured");
 
   // The form's rows are replaced as one unit: all new rows, or the old ones.
   // Other hosts saving the same form wait for this unit to end: without the
@@ -124,25 +124,24 @@ bool TFrameTreeManage::SaveTreeState(const TCVFrameParam& block, const TFormID& 
   // that save inserted, and both sets would stay.
   TSavepointScope scope(*connection);
   connection->LockUntilTransactionEnds(kTreeStateLockSpace, formID.Number());
-  bool written = RunSQL(false, TreeStateDeleteSQL(formID), *query_);
+  if (support::TError error = RunSQL(false, TreeStateDeleteSQL(formID), *query_)) return error;
   gui::TTreeNodes& nodes = frame->TvCommon().Items();
   const int count = nodes.Count();
   // The inserts go in batches, each sent without waiting for every statement's answer.
   std::vector<std::string> batch;
   batch.reserve(kInsertBatch);
   std::string key;
-  for (int position = 0; written && position < count; ++position) {
+  for (int position = 0; position < count; ++position) {
     const gui::TTreeNode* node = nodes.Item(position);
     WriteNodeKey(*node, key);
     batch.push_back(TreeStateInsertSQL(formID, key, node->Expanded(), node->Selected()));
     if (batch.size() == kInsertBatch || position + 1 == count) {
-      written = RunEachSQL(batch, *query_);
+      if (support::TError error = RunEachSQL(batch, *query_)) return error;
       batch.clear();
     }
   }
-  if (!written) return false;
   scope.Commit();
-  return true;
+  return support::TError::Success();
 }
 
 }  // namespace pavline

@@ -46,45 +46,36 @@ TFrameTreeManage::~TFrameTreeManage() {
   }
 }
 
-bool TFrameTreeManage::LoadFrame(const TCVFrameParam& block, const TFormID& formID) {
+support::TError TFrameTreeManage::LoadFrame(const TCVFrameParam& block, const TFormID& formID) {
   TCVFrameInfo info = TCVFrameInfo::CopyOf(block);
-  // A frame this call creates goes again if the open refuses or raises; one
+  // A frame this call creates goes again if the open fails or raises; one
   // that existed before stays, as it was.
   TCreatedFrame created;
-  if (!CreateTreeFrame(info, formID, created)) return false;
+  if (support::TError error = CreateTreeFrame(info, formID, created)) return error;
   gui::TTreeView* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-  if (tree == nullptr) return false;
+  if (tree == nullptr) return support::TError("slot 5 holds no tree view to fill");
   // The module's fill may destroy the panel, and the tree with it: the open
   // then fails as for a tree that is not there.
   const gui::TTreeNodes::TWatch filled(tree->Items(), nullptr);
-  if (!BindTreeApp(info, formID)) return false;
-  if (!filled.TreeAlive()) {
-    NoteFailure("the module's fill destroyed the tree");
-    return false;
-  }
-  if (!PrepareAuditFuncTree(info, formID)) return false;
-  RestoreTreeState(formID, *tree);
+  if (support::TError error = BindTreeApp(info, formID)) return error;
+  if (!filled.TreeAlive()) return support::TError("the module's fill destroyed the tree");
+  PrepareAuditFuncTree(info, formID);
+  if (support::TError error = RestoreTreeState(formID, *tree)) return error;
   created.Keep();
-  return true;
+  return support::TError::Success();
 }
 
-bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created) {
+support::TError TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID, TCreatedFrame& created) {
   const TTreeKind* kind = FindTreeKind(SlotAsInt32(info.Value));
   if (kind == nullptr) {
     // Another kind has no frame of its own: the host's control in slot 5 is
     // used as the tree, which only a live tree view may be.
-    if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return true;
-    NoteFailure([&] {
-      return "kind " + std::to_string(SlotAsInt32(info.Value)) +
-             " is none of 110, 120 and 130, and slot 5 holds no tree view to fill instead";
-    });
-    return false;
+    if (gui::LiveAs<gui::TTreeView>(info.Object) != nullptr) return support::TError::Success();
+    return support::TError("kind " + std::to_string(SlotAsInt32(info.Value)) +
+                  " is none of 110, 120 and 130, and slot 5 holds no tree view to fill instead");
   }
   auto* panel = gui::LiveAs<gui::TWinControl>(info.Object);
-  if (panel == nullptr) {
-    NoteFailure("slot 5 holds no windowed control to place the tree in");
-    return false;
-  }
+  if (panel == nullptr) return support::TError("slot 5 holds no windowed control to place the tree in");
 
   gui::TApplication* application = gui::Application();
   const std::string name = FrameName(kind->NamePrefix, formID.Text());
@@ -98,10 +89,8 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID
     frame->SetFormID(formID.Text());
   } else {
     frame = dynamic_cast<TPVBaseFrame*>(existing);
-    if (frame == nullptr) {  // a component of the host's own under that name
-      NoteFailure([&] { return "the application's component " + Quoted(name) + " is no tree frame"; });
-      return false;
-    }
+    if (frame == nullptr)  // a component of the host's own under that name
+      return support::TError("the application's component " + Quoted(name) + " is no tree frame");
     // The form's tree is reused where it stands, as the contract has it; a host
     // that meant the new panel would otherwise see it stay empty and wonder.
     if (frame->Parent() != panel)
@@ -112,22 +101,16 @@ bool TFrameTreeManage::CreateTreeFrame(TCVFrameInfo& info, const TFormID& formID
       });
   }
   info.Object = &frame->TvCommon();
-  return true;
+  return support::TError::Success();
 }
 
-bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info, const TFormID& formID) {
+support::TError TFrameTreeManage::BindTreeApp(TCVFrameInfo& info, const TFormID& formID) {
   auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
-  if (tree == nullptr) {
-    NoteFailure("slot 5 holds no tree view to fill");
-    return false;
-  }
+  if (tree == nullptr) return support::TError("slot 5 holds no tree view to fill");
   query_->OpenSQL(BindingQuerySQL(formID));
-  if (query_->IsEmpty()) {
-    NoteFailure([&] {
-      return "no binding row for form " + formID.Text() + " (CV_PVUniformIntf with its function in CV_PVFuncList)";
-    });
-    return false;
-  }
+  if (query_->IsEmpty())
+    return support::TError("no binding row for form " + formID.Text() +
+                  " (CV_PVUniformIntf with its function in CV_PVFuncList)");
   const std::string appID = query_->FieldByName("fcAppID").AsString();
   const std::int32_t param = query_->FieldByName("fcParam").AsInteger();
 
@@ -139,14 +122,13 @@ bool TFrameTreeManage::BindTreeApp(TCVFrameInfo& info, const TFormID& formID) {
   return CallAppFuncProc(record, kModuleProcName);
 }
 
-bool TFrameTreeManage::PrepareAuditFuncTree(TCVFrameInfo& info, const TFormID& formID) {
-  if (SlotAsInt32(info.Value) != kAuditFuncTreeKind) return true;
+void TFrameTreeManage::PrepareAuditFuncTree(TCVFrameInfo& info, const TFormID& formID) {
+  if (SlotAsInt32(info.Value) != kAuditFuncTreeKind) return;
   const TTreeKind* kind = FindTreeKind(kAuditFuncTreeKind);
   auto* frame = dynamic_cast<TPVBaseFrame*>(gui::Application()->FindComponent(FrameName(kind->NamePrefix, formID.Text())));
   auto* tree = gui::LiveAs<gui::TTreeView>(info.Object);
   AddAuditFuncBranch(frame, tree, kAuditFuncTypeCode);
   RemoveStepNodes(tree);
-  return true;
 }
 
 }  // namespace pavline

@@ -97,7 +97,7 @@ void BM_MenuBuild(benchmark::State& state, Engine engine) {
   const int rows = static_cast<int>(state.range(0));
   FrameWorld world(engine, rows);
   for (auto _ : state) {
-    if (!world.Frame().BuildNodeMenu(world.Node())) {
+    if (support::ErrorToBool(world.Frame().BuildNodeMenu(world.Node()))) {
       state.SkipWithError("the menu statement failed");
       break;
     }

@@ -75,8 +75,8 @@ class TreeStateWorld {
   }
   ~TreeStateWorld() { module_.Reset(); }
 
-  bool Open() { return manager_->LoadFrame(host_.Block(110, panel_, "12"), FormID()); }
-  bool Save() { return manager_->SaveTreeState(host_.Block(0, panel_, "12"), FormID()); }
+  bool Open() { return !support::ErrorToBool(manager_->LoadFrame(host_.Block(110, panel_, "12"), FormID())); }
+  bool Save() { return !support::ErrorToBool(manager_->SaveTreeState(host_.Block(0, panel_, "12"), FormID())); }
   static pavline::TFormID FormID() { return *pavline::TFormID::Parse("12"); }
   gui::TTreeView& Tree() {
     return dynamic_cast<pavline::TPVBaseFrame&>(*host_.Application().FindComponent("PVFrame_QueryTree12")).TvCommon();
@@ -209,7 +209,10 @@ void BM_RestoreTreeState(benchmark::State& state) {
   TreeStateWorld world(static_cast<int>(state.range(0)));
   world.Prepare(true);
   TimeAfterEachReset(
-      state, [&] { world.Tree().FullCollapse(); }, [&] { world.Manager().RestoreTreeState(TreeStateWorld::FormID(), world.Tree()); });
+      state, [&] { world.Tree().FullCollapse(); }, [&] {
+        if (support::ErrorToBool(world.Manager().RestoreTreeState(TreeStateWorld::FormID(), world.Tree())))
+          state.SkipWithError("the restore failed");
+      });
 }
 
 // The world's database file opened straight through SQLite's C API, as the

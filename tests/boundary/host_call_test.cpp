@@ -34,7 +34,7 @@ class HostCallResultTest : public HostCallTest, public ::testing::WithParamInter
 TEST_P(HostCallResultTest, OnlyExactlyOneIsSuccess) {
   module_.result = GetParam().answer;
   const pavline::TCVFrameParam record = host_.Block(7, nullptr, "1", "REC");
-  EXPECT_EQ(pavline::CallAppFuncProc(record, pavline::kModuleProcName), GetParam().expected);
+  EXPECT_EQ(!support::ErrorToBool(pavline::CallAppFuncProc(record, pavline::kModuleProcName)), GetParam().expected);
   EXPECT_EQ(module_.calls.size(), 1u);
 }
 
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostCallResultTest,
 TEST_F(HostCallTest, ModuleReceivesExactlyTheSevenSlotsInOrder) {
   int node = 0;
   const pavline::TCVFrameParam record = host_.Block(-123456, &node, "0@&@-5", "REC");
-  ASSERT_TRUE(pavline::CallAppFuncProc(record, pavline::kModuleProcName));
+  ASSERT_FALSE(pavline::CallAppFuncProc(record, pavline::kModuleProcName));
   ASSERT_EQ(module_.calls.size(), 1u);
   const pvtest::RecordedCall& call = module_.calls.front();
   EXPECT_EQ(call.hintWinClass, record.HintWinClass);
@@ -58,20 +58,21 @@ TEST_F(HostCallTest, ModuleReceivesExactlyTheSevenSlotsInOrder) {
 }
 
 TEST_F(HostCallTest, NullTextSlotReachesTheModuleAsNull) {
-  ASSERT_TRUE(pavline::CallAppFuncProc(host_.Block(0, nullptr, nullptr, "REC"), pavline::kModuleProcName));
+  ASSERT_FALSE(pavline::CallAppFuncProc(host_.Block(0, nullptr, nullptr, "REC"), pavline::kModuleProcName));
   ASSERT_EQ(module_.calls.size(), 1u);
   EXPECT_TRUE(module_.calls.front().textIsNull);
 }
 
-TEST_F(HostCallTest, ModuleThatThrowsGivesFalse) {
+TEST_F(HostCallTest, ModuleThatThrowsFailsWithItsText) {
   module_.throwOnCall = true;
-  EXPECT_FALSE(pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "REC"), pavline::kModuleProcName));
+  support::TError error = pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "REC"), pavline::kModuleProcName);
+  EXPECT_EQ(error.TakeCause(), R"(module "REC" (CVFuncProc, slot 6 "2") raised: module failure)");
   EXPECT_EQ(module_.calls.size(), 1u);
 }
 
 TEST_F(HostCallTest, UnknownModuleIsNotAFailureAndNothingIsCalled) {
   host_.Modules().ClearLookups();
-  EXPECT_TRUE(pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "NOSUCH"), pavline::kModuleProcName));
+  EXPECT_FALSE(pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "NOSUCH"), pavline::kModuleProcName));
   EXPECT_TRUE(module_.calls.empty());
   ASSERT_EQ(host_.Modules().Lookups().size(), 1u);
   EXPECT_EQ(host_.Modules().Lookups()[0].appID, "NOSUCH");
@@ -79,14 +80,14 @@ TEST_F(HostCallTest, UnknownModuleIsNotAFailureAndNothingIsCalled) {
 }
 
 TEST_F(HostCallTest, ModuleWithoutTheProcedureIsNotAFailure) {
-  EXPECT_TRUE(pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "REC"), "NoSuchProc"));
+  EXPECT_FALSE(pavline::CallAppFuncProc(host_.Block(0, nullptr, "2", "REC"), "NoSuchProc"));
   EXPECT_TRUE(module_.calls.empty());
 }
 
 TEST_F(HostCallTest, LookupGetsNullForAnEmptyIDAndAlwaysSelectorOne) {
   host_.Modules().ClearLookups();
   for (const char* appID : {static_cast<const char*>(nullptr), "", "REC"})
-    pavline::CallAppFuncProc(host_.Block(0, nullptr, "1", appID), pavline::kModuleProcName);
+    support::ConsumeError(pavline::CallAppFuncProc(host_.Block(0, nullptr, "1", appID), pavline::kModuleProcName));
   const auto& lookups = host_.Modules().Lookups();
   ASSERT_EQ(lookups.size(), 3u);
   EXPECT_TRUE(lookups[0].appIDIsNull);

@@ -137,6 +137,39 @@ const std::vector<ExportCase>& ExportCases() {
       {"no tree frame in the panel (save)",
        [](DiagnosticsTest& t) { return t.Save("12", t.panel_); },
        R"(SavePavline answered -1: no tree frame of the application in the panel in slot 5 \(0x[0-9a-f]+\))"},
+      {"the saved state's query failing",
+       [](DiagnosticsTest& t) {
+         t.ConfigureDemoTree();
+         t.db_->Exec("drop table CV_PVTreeState");
+         return t.Load(110, "12", t.panel_);
+       },
+       R"(LoadPavline answered -1: SQLite: no such table: CV_PVTreeState; statement: select .*)"},
+      {"a saved value of a reached node that cannot be read",
+       [](DiagnosticsTest& t) {
+         t.ConfigureDemoTree();
+         EXPECT_EQ(t.Load(110, "12", t.panel_), 0);
+         EXPECT_EQ(t.Save("12", t.panel_), 0);
+         t.db_->Exec("update CV_PVTreeState set NodeState = 'often'");
+         return t.Load(110, "12", t.panel_);
+       },
+       R"(LoadPavline answered -1: .*often.*)"},
+      {"a saved selection of a reached node that cannot be read",
+       [](DiagnosticsTest& t) {
+         t.ConfigureDemoTree();
+         EXPECT_EQ(t.Load(110, "12", t.panel_), 0);
+         EXPECT_EQ(t.Save("12", t.panel_), 0);
+         t.db_->Exec("update CV_PVTreeState set NodeActive = 'maybe'");
+         return t.Load(110, "12", t.panel_);
+       },
+       R"(LoadPavline answered -1: .*maybe.*)"},
+      {"the save's statements failing",
+       [](DiagnosticsTest& t) {
+         t.ConfigureDemoTree();
+         EXPECT_EQ(t.Load(110, "12", t.panel_), 0);
+         t.db_->Exec("drop table CV_PVTreeState");
+         return t.Save("12", t.panel_);
+       },
+       R"(SavePavline answered -1: SQLite: no such table: CV_PVTreeState; statement: .*)"},
       {"a manager name the library did not create",
        [](DiagnosticsTest& t) {
          (new gui::TComponent(&t.host_->Application()))->SetName("FrameTreeManage");
@@ -198,6 +231,18 @@ TEST_F(DiagnosticsTest, NodeEventsReportTheModulesAnswer) {
                          R"(lazy expansion failed: module "REC" (CVFuncProc, slot 6 "1") answered 0, not 1)",
                          R"(menu pick failed: module "REC" (CVFuncProc, slot 6 "2") raised: module failure)",
                          R"(double-click failed: module "REC" (CVFuncProc, slot 6 "0@&@-7") answered 2, not 1)"}));
+}
+
+TEST_F(DiagnosticsTest, NodeEventsReportTheCauseTheirStepsCarry) {
+  ConfigureDemoTree();
+  ASSERT_EQ(Load(110, "12", panel_), 0);
+  gui::TTreeView& tree = *TreeIn(panel_);
+  db_->Exec("drop table CV_PVFuncAssToType");
+  const gui::TPoint point = RowMiddle(tree, *tree.Items().GetFirstNode());
+  tree.MouseDown(gui::mbRight, {}, point.X, point.Y);
+  ASSERT_EQ(g_lines.size(), 1u);
+  const std::regex expected(R"(context menu failed: SQLite: no such table: CV_PVFuncAssToType; statement: .*)");
+  EXPECT_TRUE(std::regex_match(g_lines.front(), expected)) << g_lines.front();
 }
 
 TEST_F(DiagnosticsTest, WithoutACallbackNothingIsReportedOrShown) {

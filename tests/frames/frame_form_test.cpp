@@ -201,7 +201,7 @@ TEST_P(FrameWithoutDataModuleTest, MenusAndDoubleClicksDoNothing) {
   AddOutline(Tree(), {"A"});
   PressOn(Node(Tree(), "A"));
   EXPECT_EQ(Tree().Selected(), Node(Tree(), "A"));
-  EXPECT_FALSE(frame->BuildNodeMenu(Node(Tree(), "A")));
+  EXPECT_TRUE(support::ErrorToBool(frame->BuildNodeMenu(Node(Tree(), "A"))));
   Tree().DblClick();
   EXPECT_EQ(WidgetSet().PopupCount(), 0);
   EXPECT_TRUE(module_.calls.empty());

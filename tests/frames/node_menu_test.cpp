@@ -12,6 +12,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class NodeMenuTest : public FrameTest {
  protected:
@@ -133,12 +134,12 @@ TEST_P(NodeMenuTest, ANodeWithoutRecordIsSelectedButKeepsTheMenuAsItWas) {
   EXPECT_EQ(WidgetSet().PopupCount(), 1);
   EXPECT_THAT(MenuCaptions(), ElementsAre("Open", "-", "Send", " - ", "a-b"));
   EXPECT_EQ(frame_->TBPopMenu().Tag(), tagOfA);
-  EXPECT_FALSE(frame_->BuildNodeMenu(Node(Tree(), "C")));
-  EXPECT_FALSE(frame_->BuildNodeMenu(nullptr));
+  EXPECT_EQ(frame_->BuildNodeMenu(Node(Tree(), "C")).TakeCause(), "the node carries no record");
+  EXPECT_EQ(frame_->BuildNodeMenu(nullptr).TakeCause(), "the node carries no record");
   // A node of another tree, record and all, is not this frame's to serve.
   gui::TTreeView other(nullptr);
   AddOutline(other, {"X#T_DOC"});
-  EXPECT_FALSE(frame_->BuildNodeMenu(other.Items().GetFirstNode()));
+  EXPECT_EQ(frame_->BuildNodeMenu(other.Items().GetFirstNode()).TakeCause(), "the node belongs to another tree");
   EXPECT_EQ(frame_->TBPopMenu().Tag(), tagOfA);
   pavline::ReleaseNodeRecord(*other.Items().GetFirstNode());
 }
@@ -165,7 +166,8 @@ TEST_P(NodeMenuTest, AFailingQueryOpensNoMenuAndKeepsThePreviousEntries) {
   EXPECT_EQ(WidgetSet().PopupCount(), 1);
   EXPECT_THAT(MenuCaptions(), ElementsAre("Open", "-", "Send", " - ", "a-b"));
   EXPECT_EQ(frame_->TBPopMenu().Tag(), tagOfA);
-  EXPECT_FALSE(frame_->BuildNodeMenu(Node(Tree(), "B")));
+  // The failure carries the database's own text.
+  EXPECT_THAT(frame_->BuildNodeMenu(Node(Tree(), "B")).TakeCause(), Not(IsEmpty()));
 }
 
 // PostgreSQL's typed columns cannot hold a value that cannot be read.
@@ -183,7 +185,7 @@ TEST_P(NodeMenuOnSQLiteTest, ARowThatCannotBeReadEndsTheBuildAfterTheEntriesBefo
   EXPECT_THAT(MenuCaptions(), ElementsAre("Before"));
   EXPECT_EQ(frame_->TBPopMenu().Tag(), reinterpret_cast<std::intptr_t>(u));
   EXPECT_EQ(WidgetSet().PopupCount(), 0);  // a failed build opens no menu
-  EXPECT_FALSE(frame_->BuildNodeMenu(u));
+  EXPECT_TRUE(support::ErrorToBool(frame_->BuildNodeMenu(u)));
 }
 
 TEST_P(NodeMenuTest, AMenuOfSeparatorsOnlyStillOpens) {

@@ -42,14 +42,14 @@ pavline::TCVFrameParam ManagerTest::OpenBlock(int kind, const char* formID, gui:
   return host_.Block(kind, panel != nullptr ? panel : panel_, formID);
 }
 
-// As the exports call the manager: the form ID parsed first, and whatever the
-// manager raises a failure.
+// As the exports call the manager: the form ID parsed first, and a failure
+// the manager answers or raises alike.
 template <class Operation>
 bool AsTheExportCalls(const char* formID, Operation operation) {
   const auto parsed = pavline::TFormID::Parse(pavline::TextOrEmpty(formID));
   if (!parsed) return false;
   try {
-    return operation(*parsed);
+    return !support::ErrorToBool(operation(*parsed));
   } catch (const std::exception&) {
     return false;
   }
