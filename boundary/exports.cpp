@@ -18,6 +18,7 @@
 #include "data/form_id.h"
 #include "manager/tree_operations.h"
 #include "manager/untPV_FrameTree.h"
+#include "support/catch_all.h"
 #include "support/expected.h"
 
 #define PV_EXPORT extern "C" PV_DLL_EXPORT
@@ -86,22 +87,20 @@ template <class Operation>
 std::int32_t GuardedExport(const char* name, const TCVFrameParam& block, Operation operation) noexcept {
   TDiagnosticScope diagnostics(name);
   std::int32_t result = kFailed;
-  try {
-    if (OnTheWindowsThread()) {
-      const auto libraryLock = LockLibrary();
-      if (HostObjectsAreLive(block)) {
+  const bool ended = support::CatchAll(
+      [&] {
+        if (!OnTheWindowsThread()) return;
+        const auto libraryLock = LockLibrary();
+        if (!HostObjectsAreLive(block)) return;
         InstallHostObjects(block);
         support::TExpected<std::int32_t> answer = operation(block);
         if (answer)
           result = *answer;
         else
           NoteError(answer.TakeError());
-      }
-    }
-  } catch (...) {
-    NoteCurrentException();
-    result = kFailed;
-  }
+      },
+      [](std::string_view cause) { NoteFailure(cause); });
+  if (!ended) result = kFailed;
   if (result == kFailed) diagnostics.ReportFailure("answered -1");
   return result;
 }

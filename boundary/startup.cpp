@@ -4,6 +4,7 @@
 #include "boundary/host_environment.h"
 #include "frames/untPVBaseFrame.h"
 #include "gui/application.h"
+#include "support/catch_all.h"
 
 namespace pavline {
 namespace {
@@ -20,12 +21,13 @@ TLoaderNotifyProc g_loaderNotifyProc = nullptr;
 void TakeBackLentComponents() noexcept {
   for (gui::TComponent* component : gui::ComponentsLentOut()) {
     if (!gui::TComponent::IsLive(component)) continue;  // went with one before it
-    try {
-      if (auto* frame = dynamic_cast<TPVBaseFrame*>(component)) ClearNodes(*frame);
-      delete component;
-    } catch (...) {
-      // Unloading goes on: nothing here may stop it.
-    }
+    // Unloading goes on: nothing here may stop it.
+    support::CatchAll(
+        [component] {
+          if (auto* frame = dynamic_cast<TPVBaseFrame*>(component)) ClearNodes(*frame);
+          delete component;
+        },
+        [](std::string_view) {});
   }
 }
 

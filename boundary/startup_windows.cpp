@@ -8,6 +8,7 @@
 #include "abi/cvsharemem.h"
 #include "boundary/host_environment.h"
 #include "boundary/startup.h"
+#include "support/catch_all.h"
 
 namespace pavline {
 namespace {
@@ -40,12 +41,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         CVJournalAppend("pavline:refused-no-CVGetAppInterface");
         return FALSE;
       }
-      try {
-        AttachLibrary({appInterface, &InitializeOle, &UninitializeOle});
-      } catch (...) {
-        return FALSE;
-      }
-      return TRUE;
+      const bool attached = support::CatchAll(
+          [appInterface] { AttachLibrary({appInterface, &InitializeOle, &UninitializeOle}); }, [](std::string_view) {});
+      return attached ? TRUE : FALSE;
     }
     case DLL_PROCESS_DETACH:
       DetachLibrary();

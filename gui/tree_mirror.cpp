@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gui/image_list.h"
+#include "support/catch_all.h"
 #include "support/counting_guard.h"
 
 namespace gui {
@@ -326,12 +327,9 @@ void TTreeMirror::RefreshImageList() {
 template <class Call>
 void TTreeMirror::CallOut(Call call) {
   support::TCountingGuard busy(busy_);
-  try {
-    call();
-  } catch (...) {
-    // The component's handlers report their own failures; the toolkit's
-    // handler that asked must not be left by an exception.
-  }
+  // The component's handlers report their own failures; the toolkit's
+  // handler that asked must not be left by an exception.
+  support::CatchAll(call, [](std::string_view) {});
 }
 
 bool TTreeMirror::ExpandRequested(TTreeNode* node, bool expand) {

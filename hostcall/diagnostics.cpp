@@ -87,29 +87,6 @@ bool NoteError(support::TError error) noexcept {
   return true;
 }
 
-support::TError CurrentExceptionError(std::string_view context) {
-  const auto withContext = [context](std::string_view what) {
-    return support::TError(context.empty() ? std::string(what) : std::string(context).append(": ").append(what));
-  };
-  // The one place that tells the exceptions a boundary caught apart.
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    return withContext(error.what());
-  } catch (...) {
-    return withContext("an exception that is no std::exception");
-  }
-}
-
-void NoteCurrentException(std::string_view context) noexcept {
-  if (!DiagnosticsWanted()) return;
-  try {
-    NoteError(CurrentExceptionError(context));
-  } catch (const std::exception&) {
-    // Without memory for the cause the report says none was noted; the failure itself stands.
-  }
-}
-
 std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);

@@ -94,15 +94,6 @@ void Notice(Compose compose) noexcept {
 // (unless one is noted already, as NoteFailure) and answers whether it was one.
 bool NoteError(support::TError error) noexcept;
 
-// In a catch block at a boundary: the exception as an error carrying its own
-// text (the database's error text, say), after `context` and ": " when one is
-// given.  Anything may be in flight there, a module's own exception types too.
-support::TError CurrentExceptionError(std::string_view context = {});
-
-// In a catch block at a boundary: notes the exception as CurrentExceptionError
-// words it.
-void NoteCurrentException(std::string_view context = {}) noexcept;
-
 // Texts and pointers as causes quote them: "\"1x\"", "null", "0x55d0c3a0".
 std::string Quoted(std::string_view text);
 std::string QuotedOrNull(const char* text);

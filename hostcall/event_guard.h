@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "hostcall/diagnostics.h"
+#include "support/catch_all.h"
 #include "support/expected.h"
 
 namespace pavline {
@@ -21,16 +22,16 @@ template <class Handler>
   requires std::invocable<Handler&>
 void GuardEvent(const char* operation, Handler handler) noexcept {
   TDiagnosticScope diagnostics(operation);
-  try {
-    if constexpr (std::is_same_v<std::invoke_result_t<Handler&>, support::TError>) {
-      if (NoteError(handler())) diagnostics.ReportFailure("failed");
-    } else {
-      handler();
-    }
-  } catch (...) {
-    NoteCurrentException();
-    diagnostics.ReportFailure("failed");
-  }
+  const bool ended = support::CatchAll(
+      [&] {
+        if constexpr (std::is_same_v<std::invoke_result_t<Handler&>, support::TError>) {
+          if (NoteError(handler())) diagnostics.ReportFailure("failed");
+        } else {
+          handler();
+        }
+      },
+      [](std::string_view cause) { NoteFailure(cause); });
+  if (!ended) diagnostics.ReportFailure("failed");
 }
 
 }  // namespace pavline

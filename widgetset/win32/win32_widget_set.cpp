@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/catch_all.h"
 #include "support/counting_guard.h"
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
@@ -235,10 +236,9 @@ void TWin32WidgetSet::Impl::SyncToForm(Presentation& presentation) {
   ++presentation.syncing;
   {
     support::TCountingGuard inside(busy);
-    try {
-      presentation.control->SetBounds(origin.x, origin.y, client.right, client.bottom);
-    } catch (...) {
-    }
+    // A window procedure runs this: the form keeps its old bounds rather than let an exception through.
+    support::CatchAll([&] { presentation.control->SetBounds(origin.x, origin.y, client.right, client.bottom); },
+                      [](std::string_view) {});
   }
   --presentation.syncing;
 }
@@ -250,11 +250,9 @@ void TWin32WidgetSet::Impl::RunPopupDriver() {
   UpdateWindow(open.window);
   const TPopupDriver driver = popupDriver;
   std::optional<int> pick;
-  try {
-    pick = driver(open.window, *open.source, open.calls++);
-  } catch (...) {
+  // A driver that raises closes the menu unpicked.
+  if (!support::CatchAll([&] { pick = driver(open.window, *open.source, open.calls++); }, [](std::string_view) {}))
     pick = -1;
-  }
   open.driving = false;
   if (!pick) return;
   open.driverPick = *pick;
