@@ -9,8 +9,8 @@
 namespace gui {
 
 // A million-node tree holds a million of these: a 64-bit node fills the
-// object heap's 104-byte class, and one field more would take the next.
-static_assert(sizeof(void*) != 8 || sizeof(TTreeNode) == 104);
+// object heap's 96-byte class, and one field more would take the next.
+static_assert(sizeof(void*) != 8 || sizeof(TTreeNode) == 96);
 
 void* TTreeNode::operator new(std::size_t size) {
   void* block = CVObjectAlloc(size);

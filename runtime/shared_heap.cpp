@@ -59,7 +59,7 @@ constexpr std::uint32_t kBatch = 64;
 // modules and the library hand each other) always takes such a class.  The
 // GUI layer's own objects take the nearest class, 8-byte aligned when its size
 // is an odd multiple of 8: enough for any object of that size, since an
-// object's alignment divides its size.  A 64-bit tree node takes 104 bytes.
+// object's alignment divides its size.  A 64-bit tree node takes 96 bytes.
 std::size_t ClassOf(std::size_t size, TCounting counting) {
   const std::size_t step = counting ? kAlignment : kStep;
   const std::size_t rounded = size == 0 ? step : (size + step - 1) / step * step;

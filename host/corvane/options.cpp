@@ -94,6 +94,8 @@ std::string UsageText() {
          "  destroy PANEL            ClearPavlineTreeNode, then destroy the panel\n"
          "  log                      the modules' calls since the last log\n"
          "  heap                     the shared heap's live blocks and bytes\n"
+         "  items KIND GROUPS ITEMS  the demo module's items of KIND become GROUPS groups of ITEMS\n"
+         "                           items each (a tree of any size; open the kind's form to see it)\n"
          "  echo TEXT                print TEXT\n"
          "an export command may end in \"=> N\": a different result is an error.\n";
 }

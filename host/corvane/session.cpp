@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gui/errors.h"
+#include "host/corvane/generated_items.h"
 #include "host/corvane/node_keys.h"
 #include "abi/cvsharemem.h"
 
@@ -116,6 +117,8 @@ bool Session::Run(const Command& command) {
       logs_.PrintAndClear(out_);
     } else if (name == "heap") {
       Heap(command);
+    } else if (name == "items") {
+      Items(command);
     } else if (name == "echo") {
       out_ << command.rest << '\n';
     } else {
@@ -319,6 +322,17 @@ void Session::Heap(const Command& command) {
   if (command.expected && *command.expected != added)
     throw CommandError("the shared heap holds " + std::to_string(added) + " blocks more than at the start, expected " +
                        std::to_string(*command.expected));
+}
+
+void Session::Items(const Command& command) {
+  RequireArguments(command, 3, 3, "items KIND GROUPS ITEMS");
+  const auto kind = ParseInt32(command.arguments[0]);
+  const auto groups = ParseInt32(command.arguments[1]);
+  const auto items = ParseInt32(command.arguments[2]);
+  if (!kind || !groups || !items || *groups < 1 || *items < 0)
+    throw CommandError("usage: items KIND GROUPS ITEMS (GROUPS at least 1, ITEMS at least 0)");
+  database_.Connection().Execute(GeneratedItemsSQL(*kind, *groups, *items));
+  out_ << "  kind " << *kind << ": " << *groups << " groups of " << *items << " items\n";
 }
 
 }  // namespace corvane

@@ -81,6 +81,8 @@ class Session {
   void Clear(const Command& command);
   void Destroy(const Command& command);
   void Heap(const Command& command);
+  // Replaces the demo module's items of a tree kind with a generated tree.
+  void Items(const Command& command);
 
   pavline::TCVFrameParam Block(pavline::TSlotInt value, void* object, const char* text) const;
   // The panel a command names; "@null" and "@foreign" stand for a null and a

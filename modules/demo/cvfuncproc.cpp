@@ -147,7 +147,7 @@ Outcome DemoModule::Fill(const pavline::TCVFrameParam& block) {
   if (connection == nullptr) return Refuse("the host has no database connection");
 
   // Read first: a failing query leaves the tree as it was.
-  const DemoItems items = DemoItems::Load(*connection, kind);
+  const DemoItems items = DemoItems::Load(*connection, kind, "");
   ClearTree(*tree);
   const int added = AddItems(*tree, nullptr, items, "", kind);
   return {kDone, std::string(treeName) + ": " + std::to_string(tree->Items().Count()) + " nodes (" +
@@ -164,8 +164,8 @@ Outcome DemoModule::FillLazily(const pavline::TCVFrameParam& block) {
   pavline::IDBConnection* connection = HostConnection();
   if (connection == nullptr) return Refuse("the host has no database connection");
 
-  const DemoItems items = DemoItems::Load(*connection, kind);
   const std::string itemID(pavline::SharedStringView(record->ItemID));
+  const DemoItems items = DemoItems::Load(*connection, kind, itemID);
   const int removed = RemovePlaceholders(*node);
   // Children that are already there are not added twice.
   const int added = node->HasChildren() ? 0 : AddItems(*node->TreeView(), node, items, itemID, kind);

@@ -13,8 +13,9 @@ namespace pvdemo {
 // a single placeholder child (empty caption, no record) instead: the library
 // asks the module for the real ones when the node first expands.  Every real
 // node carries a record: ItemID, TypeID, ExecNo and Param from the item,
-// ModText1 its parent's item ID and ModValue the tree kind.  Answers the
-// number of nodes added.
+// ModText1 its parent's item ID and ModValue the tree kind; equal texts of
+// siblings and their parent are one shared string.  Answers the number of
+// nodes added.
 int AddItems(gui::TTreeView& tree, gui::TTreeNode* parent, const DemoItems& items, std::string_view parentID,
              int kind);
 

@@ -210,6 +210,7 @@ TEST_F(CorvaneRun, ReportsFailedCommandsAndGoesOn) {
       {"open 110 11 \"bad name\"", "error (line 1): \"bad name\" is not a valid panel name"},
       {"open 110 \"11", "error (line 1): unterminated quote"},
       {"level", "error (line 1): usage: level PANEL"},
+      {"items 110 0 5", "error (line 1): usage: items KIND GROUPS ITEMS (GROUPS at least 1, ITEMS at least 0)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -219,6 +220,19 @@ TEST_F(CorvaneRun, ReportsFailedCommandsAndGoesOn) {
     EXPECT_TRUE(ContainsInOrder(run.output, {c.message, "still running"}));
     fs::remove(folder_.path() / "failing.db");
   }
+}
+
+// A generated tree replaces the kind's demo items: groups in order, each with
+// its items, the whole tree filled when the form opens.
+TEST_F(CorvaneRun, ItemsMakesTheDemoModulesTreeOfTheGivenSize) {
+  std::ofstream(folder_.path() / "items.script") << "items 110 12 2\nopen 110 11 pnl => 0\nexpand pnl 1 => 1\n"
+                                                    "print pnl\n";
+  const ProcessRun run = RunCorvane(Words("--db sqlite:items.db --init items.script"), folder_.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(ContainsInOrder(run.output, {"kind 110: 12 groups of 2 items", "分组 1", "项目 1-1", "项目 1-2", "分组 2",
+                                           "项目 2-1", "分组 12", "项目 12-1", "项目 12-2"}));
+  EXPECT_EQ(run.output.find("常用查询"), std::string::npos) << "the demo's own items are replaced";
+  EXPECT_EQ(run.output.find("项目 1-3"), std::string::npos);
 }
 
 // A form bound to a module that no host supplies opens with nothing in it:

@@ -184,6 +184,25 @@ TEST_P(DemoModule, FillsAPlaceholderNodeOnceWithTheItemsChildren) {
   EXPECT_TRUE(tree_->Items().ConsistencyCheck()) << tree_->Items().ConsistencyError();
 }
 
+// A large tree keeps each type and each parent's item ID once: siblings'
+// records hold one shared string for their type and for their parent's ID.
+TEST_P(DemoModule, SiblingsShareTheirTypeAndTheirParentsItemID) {
+  ASSERT_EQ(Fill(120), 1);
+  const gui::TTreeNode* bank = TopLevelNode("1002 银行存款");
+  ASSERT_NE(bank, nullptr);
+  ASSERT_EQ(bank->Count(), 2);
+  const pavline::TPVTreeDataInfo* first = RecordOf(*bank->Item(0));
+  const pavline::TPVTreeDataInfo* second = RecordOf(*bank->Item(1));
+  EXPECT_EQ(pavline::SharedStringView(first->TypeID), "DEMO_SUBJECT_ITEM");
+  EXPECT_EQ(first->TypeID, second->TypeID);
+  EXPECT_EQ(pavline::SharedStringView(first->ModText1), "S1002");
+  EXPECT_EQ(first->ModText1, RecordOf(*bank)->ItemID);
+  EXPECT_EQ(second->ModText1, RecordOf(*bank)->ItemID);
+  EXPECT_EQ(pavline::SharedStringRefCount(RecordOf(*bank)->ItemID), 3);
+  // Items of different types keep their own.
+  EXPECT_NE(RecordOf(*bank)->TypeID, first->TypeID);
+}
+
 TEST_P(DemoModule, RefillingATreeReleasesTheRecordsOfItsFormerNodes) {
   ASSERT_EQ(Fill(120), 1);
   const std::size_t blocksAfterFirstFill = CVShareLiveBlocks();
