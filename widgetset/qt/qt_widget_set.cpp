@@ -129,6 +129,15 @@ struct TQtWidgetSet::Impl {
     Presentation& presentation = Of(tree);
     return presentation.widget != nullptr ? presentation.tree : nullptr;
   }
+  // Passes a tree call to the tree's mirror; the view hears of the rows
+  // it added once it is done.
+  template <class Call>
+  static void WithMirror(const gui::TTreeView& tree, Call call) {
+    TTreePresenter* presenter = TreeOf(tree);
+    if (presenter == nullptr) return;
+    call(presenter->Mirror());
+    presenter->Announce();
+  }
 
   void ApplyGeometry(const gui::TWinControl& control, QWidget& widget) {
     widget.setGeometry(control.Left(), control.Top(), std::max(control.Width(), 0), std::max(control.Height(), 0));
@@ -252,31 +261,31 @@ void TQtWidgetSet::ControlChanged(gui::TWinControl& control, gui::TControlChange
 void TQtWidgetSet::TreeNodeInserting(gui::TTreeView&, gui::TTreeNode*, int) {}
 
 void TQtWidgetSet::TreeNodeInserted(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodeInserted(node);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeInserted(node); });
 }
 
 void TQtWidgetSet::TreeNodeRemoving(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodeRemoving(node);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeRemoving(node); });
 }
 
 void TQtWidgetSet::TreeNodeRemoved(gui::TTreeView& tree, gui::TTreeNode* parent, int) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodeRemoved(parent);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeRemoved(parent); });
 }
 
 void TQtWidgetSet::TreeNodeMoving(gui::TTreeView& tree, gui::TTreeNode& node, gui::TTreeNode*, int) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodeMoving(node);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeMoving(node); });
 }
 
 void TQtWidgetSet::TreeNodeMoved(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodeMoved(node);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeMoved(node); });
 }
 
 void TQtWidgetSet::TreeNodesChanging(gui::TTreeView& tree) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodesResetting();
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodesResetting(); });
 }
 
 void TQtWidgetSet::TreeNodesChanged(gui::TTreeView& tree) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodesReset();
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodesReset(); });
 }
 
 void TQtWidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree); }
@@ -284,11 +293,11 @@ void TQtWidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree);
 void TQtWidgetSet::TreeCleared(gui::TTreeView& tree) { TreeNodesChanged(tree); }
 
 void TQtWidgetSet::TreeNodeChanged(gui::TTreeView& tree, gui::TTreeNode& node, gui::TNodeChange change) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().NodeChanged(node, change);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeChanged(node, change); });
 }
 
 void TQtWidgetSet::TreeSelectionChanged(gui::TTreeView& tree, gui::TTreeNode*) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().SelectionChanged();
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.SelectionChanged(); });
 }
 
 // ---- Metrics ------------------------------------------------------------------------------------
@@ -314,7 +323,7 @@ int TQtWidgetSet::TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& n
 
 void TQtWidgetSet::TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) {
   if (tree.Presenter() != this) return;
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Mirror().MakeVisible(node);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.MakeVisible(node); });
 }
 
 // ---- Popup menus ----------------------------------------------------------------------------------

@@ -24,7 +24,9 @@ void TTreeModel::Detach() {
   if (tree_ == nullptr) return;
   beginResetModel();
   tree_ = nullptr;
+  appendedTo_.clear();
   root_.children.clear();
+  root_.shown = 0;
   pictures_.clear();
   picturesOf_.Invalidate();
   endResetModel();
@@ -52,28 +54,58 @@ TTreeModel::TItem* TTreeModel::Insert(gui::TTreeNode& node, gui::TTreeItemPlace 
   item->node = &node;
   item->parent = place.parent != nullptr ? &container : nullptr;
   item->button = button;
+  item->row = static_cast<int>(row);
   TItem* inserted = item.get();
-  beginInsertRows(IndexOf(item->parent), static_cast<int>(row), static_cast<int>(row));
-  container.children.insert(container.children.begin() + static_cast<std::ptrdiff_t>(row), std::move(item));
-  Renumber(container, row);
-  endInsertRows();
-  Ended();
+  if (row == container.children.size()) {
+    if (container.shown == static_cast<int>(row)) appendedTo_.push_back(&container);
+    container.children.push_back(std::move(item));
+  } else {
+    InsertNow(container, row, std::move(item));
+  }
   return inserted;
 }
 
+void TTreeModel::InsertNow(TItem& container, std::size_t row, std::unique_ptr<TItem> item) {
+  Announce();
+  beginInsertRows(IndexOf(item->parent), static_cast<int>(row), static_cast<int>(row));
+  container.children.insert(container.children.begin() + static_cast<std::ptrdiff_t>(row), std::move(item));
+  Renumber(container, row);
+  ++container.shown;
+  endInsertRows();
+  Ended();
+}
+
+void TTreeModel::Announce() {
+  // Parents come first: an item is told of before its own children are.
+  for (std::size_t at = 0; at < appendedTo_.size(); ++at) {
+    TItem& container = *appendedTo_[at];
+    const int first = container.shown;
+    const int last = static_cast<int>(container.children.size()) - 1;
+    beginInsertRows(IndexOf(&container == &root_ ? nullptr : &container), first, last);
+    container.shown = last + 1;
+    endInsertRows();
+    Ended();
+  }
+  appendedTo_.clear();
+}
+
 void TTreeModel::Remove(TItem& item) {
+  Announce();
   TItem& container = item.parent != nullptr ? *item.parent : root_;
   const int row = item.row;
   beginRemoveRows(IndexOf(item.parent), row, row);
   container.children.erase(container.children.begin() + row);
   Renumber(container, static_cast<std::size_t>(row));
+  --container.shown;
   endRemoveRows();
   Ended();
 }
 
 void TTreeModel::RemoveAll() {
   beginResetModel();
+  appendedTo_.clear();
   root_.children.clear();
+  root_.shown = 0;
   endResetModel();
   Ended();
 }
@@ -93,13 +125,14 @@ void TTreeModel::SetButton(TItem& item, bool button) {
   item.button = button;
   // A row with child rows has children to the view either way; one the view
   // is fetching shows its new rows next, or is closed as refused.
-  if (!item.children.empty() || &item == fetching_) return;
+  if (item.shown > 0 || &item == fetching_) return;
   // No model signal says that a row's children came or went without rows of
   // them being shown: the view, which caches it, lays its rows out anew.
   if (buttonChanged_) buttonChanged_();
 }
 
 void TTreeModel::RowChanged(const TItem& item, Qt::ItemDataRole role) {
+  Announce();
   const QModelIndex index = IndexOf(&item);
   ++changesInFlight_;
   emit dataChanged(index, index, {role});
@@ -107,6 +140,7 @@ void TTreeModel::RowChanged(const TItem& item, Qt::ItemDataRole role) {
 }
 
 void TTreeModel::ImagesChanged() {
+  Announce();
   picturesOf_.Invalidate();
   if (tree_ == nullptr || root_.children.empty()) return;
   // Every row may show another picture now: its decoration changed, nothing
@@ -129,7 +163,7 @@ void TTreeModel::ImagesChanged() {
 QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) const {
   if (column != 0 || row < 0 || parent.column() > 0) return {};
   const TItem& container = Container(parent);
-  if (row >= static_cast<int>(container.children.size())) return {};
+  if (row >= container.shown) return {};
   return createIndex(row, 0, container.children[static_cast<std::size_t>(row)].get());
 }
 
@@ -140,14 +174,14 @@ QModelIndex TTreeModel::parent(const QModelIndex& child) const {
 
 int TTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() > 0) return 0;
-  return static_cast<int>(Container(parent).children.size());
+  return Container(parent).shown;
 }
 
 int TTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TTreeModel::hasChildren(const QModelIndex& parent) const {
   const TItem& container = Container(parent);
-  return !container.children.empty() || (parent.isValid() && container.button);
+  return container.shown > 0 || (parent.isValid() && container.button);
 }
 
 QVariant TTreeModel::data(const QModelIndex& index, int role) const {

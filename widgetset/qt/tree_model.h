@@ -5,6 +5,11 @@
 // and every change of them is one call of the mirror, bracketed as Qt's views
 // expect (beginInsertRows / endInsertRows around the very insertion).
 //
+// Items appended in a row are told to the view together, as one insertion
+// (a node's expansion reveals all its children): the appended items wait
+// until Announce, which runs before any other change and whenever the
+// mirror's caller is done.
+//
 // An index carries its item.  An item whose node went while the view was
 // inside its own code stays a row, without a node (NodeOf answers null), until
 // the mirror removes it from the event loop.
@@ -27,6 +32,7 @@ class TTreeModel final : public QAbstractItemModel {
     gui::TTreeNode* node = nullptr;  // null: the node went, the row waits to go
     TItem* parent = nullptr;         // null: the top level
     int row = 0;
+    int shown = 0;  // the child items the view has been told of: a prefix of `children`
     bool button = false;   // shows an expand button while it has no child items
     bool refused = false;  // the component refused its expansion while the view opened it
     std::vector<std::unique_ptr<TItem>> children;
@@ -52,6 +58,8 @@ class TTreeModel final : public QAbstractItemModel {
 
   // ---- What the mirror does to the items ---------------------------------------------
   TItem* Insert(gui::TTreeNode& node, gui::TTreeItemPlace place, bool button);
+  // Tells the view of the items appended since the last time.
+  void Announce();
   void Remove(TItem& item);
   void RemoveAll();
   void Orphan(TItem& item);
@@ -78,6 +86,7 @@ class TTreeModel final : public QAbstractItemModel {
 
  private:
   const TItem& Container(const QModelIndex& parent) const { return parent.isValid() ? *ItemOf(parent) : root_; }
+  void InsertNow(TItem& container, std::size_t row, std::unique_ptr<TItem> item);
   TItem& ContainerOf(gui::TTreeItemHandle item) { return item != nullptr ? *static_cast<TItem*>(item) : root_; }
   static void Renumber(TItem& container, std::size_t from);
   // Ends an announced change once every receiver has heard of it.
@@ -89,6 +98,8 @@ class TTreeModel final : public QAbstractItemModel {
   TItem root_;
   int changesInFlight_ = 0;
   const TItem* fetching_ = nullptr;
+  // The items with appended child items not yet told, parents first.
+  std::vector<TItem*> appendedTo_;
   std::function<void()> buttonChanged_;
   // The tree's image list as last converted: its pictures, and whether the
   // list changed since.

@@ -61,6 +61,7 @@ TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent, int& busy)
   ApplyLook();
   ApplyGeometry();
   mirror_.Populate();
+  Announce();
 }
 
 TTreePresenter::~TTreePresenter() = default;
@@ -105,6 +106,7 @@ void TTreePresenter::ApplyLook() {
   }
   setPalette(colours);
   mirror_.LookChanged();
+  Announce();
 }
 
 void TTreePresenter::ApplyGeometry() {
@@ -169,6 +171,7 @@ void TTreePresenter::ItemConcealed(gui::TTreeItemHandle item, bool button) {
 }
 
 void TTreePresenter::SetViewExpanded(const QModelIndex& index, bool expanded) {
+  Announce();
   if (!index.isValid() || isExpanded(index) == expanded) return;
   setExpanded(index, expanded);
 }
@@ -177,9 +180,13 @@ void TTreePresenter::ExpandItem(gui::TTreeItemHandle item, bool expanded) {
   SetViewExpanded(model_->IndexOf(ToItem(item)), expanded);
 }
 
-bool TTreePresenter::ItemExpanded(gui::TTreeItemHandle item) const { return isExpanded(model_->IndexOf(ToItem(item))); }
+bool TTreePresenter::ItemExpanded(gui::TTreeItemHandle item) const {
+  model_->Announce();
+  return isExpanded(model_->IndexOf(ToItem(item)));
+}
 
 void TTreePresenter::SelectItem(gui::TTreeItemHandle item) {
+  Announce();
   const QModelIndex previous = currentIndex();
   const QModelIndex current = model_->IndexOf(ToItem(item));
   if (current.isValid()) {
@@ -205,13 +212,20 @@ void TTreePresenter::ImageListChanged(const gui::TImageList*) { model_->ImagesCh
 // ---- Timing ------------------------------------------------------------------------------------------
 
 void TTreePresenter::ScheduleDeferred() {
-  QMetaObject::invokeMethod(this, [this] { mirror_.RunDeferred(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        mirror_.RunDeferred();
+        Announce();
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- From the view -------------------------------------------------------------------------
 
 bool TTreePresenter::RequestExpansion(TItem& item, bool expand) {
   const bool granted = mirror_.ExpandRequested(item.node, expand);
+  Announce();
   // A handler may have destroyed the whole tree, and the items with it.
   if (Tree() == nullptr) return false;
   if (!granted && item.node != nullptr && expand) {
@@ -265,6 +279,7 @@ void TTreePresenter::OnCollapsed(const QModelIndex& hidden) {
 void TTreePresenter::OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
   if (mirror_.Syncing() || Tree() == nullptr) return;
   mirror_.SelectRequested(TTreeModel::NodeOf(current));
+  Announce();
   ShowSelectedPictures(previous, current);
 }
 
@@ -274,8 +289,9 @@ void TTreePresenter::MouseToComponent(QMouseEvent* event, bool doubleClick) {
   const gui::TShiftState shift = ToShift(*event, doubleClick);
   // The component's handlers may destroy the tree (its presentation then goes
   // later): the mirror answers nothing once it went.
-  if (doubleClick && !mirror_.DblClick()) return;
-  mirror_.MouseDown(button, shift, {point.x(), point.y()});
+  const bool stays = !doubleClick || mirror_.DblClick();
+  if (stays) mirror_.MouseDown(button, shift, {point.x(), point.y()});
+  Announce();
 }
 
 void TTreePresenter::mousePressEvent(QMouseEvent* event) {
@@ -293,6 +309,7 @@ void TTreePresenter::mouseDoubleClickEvent(QMouseEvent* event) {
 // ---- Geometry ----------------------------------------------------------------------------------
 
 void TTreePresenter::LayOutNow() const {
+  model_->Announce();
   // The rows must be those of the tree as it is now: an expansion or
   // insertion just made is laid out only when the view next needs it.
   const_cast<TTreePresenter*>(this)->executeDelayedItemsLayout();

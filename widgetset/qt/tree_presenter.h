@@ -32,6 +32,9 @@ class TTreePresenter final : public QTreeView, public gui::ITreeMirrorBackend {
   gui::TTreeMirror& Mirror() { return mirror_; }
   // The component is going: no more reads or calls into it.
   void Detach();
+  // The view hears of the items the mirror appended; runs once a mirror
+  // call is done.
+  void Announce() { model_->Announce(); }
 
   // ---- From the component ------------------------------------------------------------
   // Takes look, font and geometry from the component.
