@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tests/qt/qt_fixture.h"
+#include "widgetset/qt/tree_model.h"
 
 namespace pvtest {
 namespace {
@@ -46,7 +47,7 @@ class QtInputTest : public ::testing::Test {
     ASSERT_NE(view_, nullptr);
     // What the view holds under L when it says L opened.
     QObject::connect(view_, &QTreeView::expanded, [this](const QModelIndex& index) {
-      if (index.internalPointer() == lazy_) rowsWhenShown_ = view_->model()->rowCount(index);
+      if (pvqt::TTreeModel::NodeOf(index) == lazy_) rowsWhenShown_ = view_->model()->rowCount(index);
     });
     widgets_.Widget(*form_)->show();
     SettleQt();

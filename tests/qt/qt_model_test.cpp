@@ -14,6 +14,7 @@
 
 #include "gui/errors.h"
 #include "tests/qt/qt_fixture.h"
+#include "widgetset/qt/tree_model.h"
 
 namespace pvtest {
 namespace {
@@ -34,7 +35,7 @@ void CollectModelFindings(QtMsgType type, const QMessageLogContext& context, con
 QModelIndex RowOf(const QAbstractItemModel& model, const gui::TTreeNode* node, const QModelIndex& parent = {}) {
   for (int row = 0; row < model.rowCount(parent); ++row) {
     const QModelIndex index = model.index(row, 0, parent);
-    if (index.internalPointer() == node) return index;
+    if (pvqt::TTreeModel::NodeOf(index) == node) return index;
     if (const QModelIndex below = RowOf(model, node, index); below.isValid()) return below;
   }
   return {};

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "tests/qt/qt_fixture.h"
+#include "widgetset/qt/tree_model.h"
 
 namespace pvtest {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(QtHostTest, AClickOnTheBranchIndicatorFillsTheNodeOnceAndShowsItsNewRows)
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, BranchPoint(*view, lazy));
   Settle();
   EXPECT_FALSE(view->isExpanded(lazy));
-  EXPECT_FALSE(static_cast<gui::TTreeNode*>(lazy.internalPointer())->Expanded());
+  EXPECT_FALSE(pvqt::TTreeModel::NodeOf(lazy)->Expanded());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, BranchPoint(*view, lazy));
   Settle();
   EXPECT_EQ(CountContaining(log_->Take(), "expand"), 0);

@@ -129,6 +129,15 @@ struct TQtWidgetSet::Impl {
     Presentation& presentation = Of(tree);
     return presentation.widget != nullptr ? presentation.tree : nullptr;
   }
+  // Passes a tree call to the tree's mirror; the view hears of the rows
+  // it added once it is done.
+  template <class Call>
+  static void WithMirror(const gui::TTreeView& tree, Call call) {
+    TTreePresenter* presenter = TreeOf(tree);
+    if (presenter == nullptr) return;
+    call(presenter->Mirror());
+    presenter->Announce();
+  }
 
   void ApplyGeometry(const gui::TWinControl& control, QWidget& widget) {
     widget.setGeometry(control.Left(), control.Top(), std::max(control.Width(), 0), std::max(control.Height(), 0));
@@ -138,6 +147,9 @@ struct TQtWidgetSet::Impl {
   std::unordered_map<const gui::TWinControl*, std::unique_ptr<Presentation>> presented;
   TFormPlacement placement;
   TPopupDriver popupDriver;
+  // The views' handlers under way that called into components: their trees'
+  // mirrors leave removals to the event loop meanwhile.
+  int busy = 0;
 };
 
 TQtWidgetSet::TQtWidgetSet() : impl_(std::make_unique<Impl>()) { SetUpFontSubstitutes(); }
@@ -183,7 +195,7 @@ void* TQtWidgetSet::CreateHandle(gui::TWinControl& control, gui::TWidgetKind kin
       break;
     }
     case gui::wkTreeView: {
-      auto* tree = new TTreePresenter(static_cast<gui::TTreeView&>(control), parentWidget);
+      auto* tree = new TTreePresenter(static_cast<gui::TTreeView&>(control), parentWidget, impl_->busy);
       presentation->tree = tree;
       presentation->widget = tree;
       break;
@@ -245,46 +257,35 @@ void TQtWidgetSet::ControlChanged(gui::TWinControl& control, gui::TControlChange
 
 // ---- Tree mirror --------------------------------------------------------------------------------
 
-void TQtWidgetSet::TreeNodeInserting(gui::TTreeView& tree, gui::TTreeNode* parent, int index) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Inserting(parent, index);
-}
+// The mirror is item-based: it hears each change once it is made.
+void TQtWidgetSet::TreeNodeInserting(gui::TTreeView&, gui::TTreeNode*, int) {}
 
-void TQtWidgetSet::TreeNodeInserted(gui::TTreeView& tree, gui::TTreeNode&) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Inserted();
+void TQtWidgetSet::TreeNodeInserted(gui::TTreeView& tree, gui::TTreeNode& node) {
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeInserted(node); });
 }
 
 void TQtWidgetSet::TreeNodeRemoving(gui::TTreeView& tree, gui::TTreeNode& node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) {
-    presenter->NodeRemoving(node);
-    presenter->Model().Removing(node);
-  }
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeRemoving(node); });
 }
 
-void TQtWidgetSet::TreeNodeRemoved(gui::TTreeView& tree, gui::TTreeNode*, int) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Removed();
+void TQtWidgetSet::TreeNodeRemoved(gui::TTreeView& tree, gui::TTreeNode* parent, int) {
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeRemoved(parent); });
 }
 
-void TQtWidgetSet::TreeNodeMoving(gui::TTreeView& tree, gui::TTreeNode& node, gui::TTreeNode* newParent, int index) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->Model().Moving(node, newParent, index);
+void TQtWidgetSet::TreeNodeMoving(gui::TTreeView& tree, gui::TTreeNode& node, gui::TTreeNode*, int) {
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeMoving(node); });
 }
 
-void TQtWidgetSet::TreeNodeMoved(gui::TTreeView& tree, gui::TTreeNode&) {
-  TTreePresenter* presenter = Impl::TreeOf(tree);
-  if (presenter != nullptr && presenter->Model().Moved()) presenter->ShowComponentState();
+void TQtWidgetSet::TreeNodeMoved(gui::TTreeView& tree, gui::TTreeNode& node) {
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeMoved(node); });
 }
 
 void TQtWidgetSet::TreeNodesChanging(gui::TTreeView& tree) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) {
-    presenter->NodesResetting();
-    presenter->Model().Resetting();
-  }
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodesResetting(); });
 }
 
 void TQtWidgetSet::TreeNodesChanged(gui::TTreeView& tree) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) {
-    presenter->Model().Reset();
-    presenter->ShowComponentState();
-  }
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodesReset(); });
 }
 
 void TQtWidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree); }
@@ -292,23 +293,11 @@ void TQtWidgetSet::TreeClearing(gui::TTreeView& tree) { TreeNodesChanging(tree);
 void TQtWidgetSet::TreeCleared(gui::TTreeView& tree) { TreeNodesChanged(tree); }
 
 void TQtWidgetSet::TreeNodeChanged(gui::TTreeView& tree, gui::TTreeNode& node, gui::TNodeChange change) {
-  TTreePresenter* presenter = Impl::TreeOf(tree);
-  if (presenter == nullptr) return;
-  switch (change) {
-    case gui::ncText:
-      presenter->Model().NodeChanged(node, Qt::DisplayRole);
-      break;
-    case gui::ncImages:
-      presenter->Model().NodeChanged(node, Qt::DecorationRole);
-      break;
-    case gui::ncExpanded:
-      presenter->NodeExpandedChanged(node);
-      break;
-  }
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.NodeChanged(node, change); });
 }
 
-void TQtWidgetSet::TreeSelectionChanged(gui::TTreeView& tree, gui::TTreeNode* node) {
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->SelectionChanged(node);
+void TQtWidgetSet::TreeSelectionChanged(gui::TTreeView& tree, gui::TTreeNode*) {
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.SelectionChanged(); });
 }
 
 // ---- Metrics ------------------------------------------------------------------------------------
@@ -323,18 +312,18 @@ int TQtWidgetSet::TreeRowHeight(const gui::TTreeView& tree) const {
 gui::TTreeNode* TQtWidgetSet::TreeNodeAt(const gui::TTreeView& tree, gui::TPoint point) const {
   if (tree.Presenter() != this) return nullptr;
   TTreePresenter* presenter = Impl::TreeOf(tree);
-  return presenter != nullptr ? presenter->NodeAt(QPoint(point.X, point.Y)) : nullptr;
+  return presenter != nullptr ? presenter->Mirror().NodeAt(point) : nullptr;
 }
 
 int TQtWidgetSet::TreeRowTop(const gui::TTreeView& tree, const gui::TTreeNode& node) const {
   if (tree.Presenter() != this) return -1;
   TTreePresenter* presenter = Impl::TreeOf(tree);
-  return presenter != nullptr ? presenter->RowTop(node) : -1;
+  return presenter != nullptr ? presenter->Mirror().RowTop(node) : -1;
 }
 
 void TQtWidgetSet::TreeMakeNodeVisible(gui::TTreeView& tree, const gui::TTreeNode& node) {
   if (tree.Presenter() != this) return;
-  if (TTreePresenter* presenter = Impl::TreeOf(tree)) presenter->ScrollToNode(node);
+  Impl::WithMirror(tree, [&](gui::TTreeMirror& mirror) { mirror.MakeVisible(node); });
 }
 
 // ---- Popup menus ----------------------------------------------------------------------------------

@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "gui/image_list.h"
-#include "gui/tree_mirror.h"
 #include "widgetset/qt/qt_convert.h"
 
 namespace pvqt {
 
 TTreeModel::TTreeModel(gui::TTreeView& tree, TFetch fetch, QObject* parent)
     : QAbstractItemModel(parent), tree_(&tree), fetch_(std::move(fetch)) {
-  for (gui::TTreeNode* node = tree.Items().GetFirstNode(); node != nullptr; node = node->GetNext())
-    if (node->Expanded()) revealed_.insert(node);
   // Whether an announced change is under way: from its begin until every
   // receiver has heard of its end the rows are in flux, and nothing may be
   // fetched (a fetch runs the component's expansion, a change of its own, and
@@ -20,7 +17,6 @@ TTreeModel::TTreeModel(gui::TTreeView& tree, TFetch fetch, QObject* parent)
   const auto begins = [this] { ++changesInFlight_; };
   connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, begins);
   connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, begins);
-  connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, begins);
   connect(this, &QAbstractItemModel::modelAboutToBeReset, this, begins);
 }
 
@@ -28,228 +24,164 @@ void TTreeModel::Detach() {
   if (tree_ == nullptr) return;
   beginResetModel();
   tree_ = nullptr;
-  revealed_.clear();
-  refused_.clear();
+  appendedTo_.clear();
+  root_.children.clear();
+  root_.shown = 0;
   pictures_.clear();
   picturesOf_.Invalidate();
   endResetModel();
-  --changesInFlight_;
+  Ended();
 }
 
-gui::TTreeNode* TTreeModel::NodeOf(const QModelIndex& index) {
-  return index.isValid() ? static_cast<gui::TTreeNode*>(index.internalPointer()) : nullptr;
+QModelIndex TTreeModel::IndexOf(const TItem* item) const {
+  if (item == nullptr) return {};
+  return createIndex(item->row, 0, const_cast<TItem*>(item));
 }
 
-bool TTreeModel::Known(const gui::TTreeNode* node) const {
-  for (const gui::TTreeNode* ancestor = node->Parent(); ancestor != nullptr; ancestor = ancestor->Parent())
-    if (revealed_.count(ancestor) == 0) return false;
-  return true;
+void TTreeModel::Renumber(TItem& container, std::size_t from) {
+  for (std::size_t row = from; row < container.children.size(); ++row)
+    container.children[row]->row = static_cast<int>(row);
 }
 
-QModelIndex TTreeModel::UncheckedIndexOf(const gui::TTreeNode* node) const {
-  if (node == nullptr) return {};
-  return createIndex(node->Index(), 0, const_cast<gui::TTreeNode*>(node));
-}
+// ---- What the mirror does to the items -------------------------------------------------------
 
-QModelIndex TTreeModel::IndexOf(const gui::TTreeNode* node) const {
-  if (node == nullptr || tree_ == nullptr || !Known(node)) return {};
-  return UncheckedIndexOf(node);
-}
-
-bool TTreeModel::Reveal(gui::TTreeNode& node) {
-  if (revealed_.count(&node) != 0) return false;
-  if (!Known(&node) || node.Count() == 0) {
-    // The view learns of it, and of its rows, when it gets there.
-    revealed_.insert(&node);
-    return true;
+TTreeModel::TItem* TTreeModel::Insert(gui::TTreeNode& node, gui::TTreeItemPlace place, bool button) {
+  TItem& container = ContainerOf(place.parent);
+  const std::size_t row = place.last    ? container.children.size()
+                          : place.after ? static_cast<std::size_t>(static_cast<TItem*>(place.after)->row) + 1
+                                        : 0;
+  auto item = std::make_unique<TItem>();
+  item->node = &node;
+  item->parent = place.parent != nullptr ? &container : nullptr;
+  item->button = button;
+  item->row = static_cast<int>(row);
+  TItem* inserted = item.get();
+  if (row == container.children.size()) {
+    if (container.shown == static_cast<int>(row)) appendedTo_.push_back(&container);
+    container.children.push_back(std::move(item));
+  } else {
+    InsertNow(container, row, std::move(item));
   }
-  beginInsertRows(UncheckedIndexOf(&node), 0, node.Count() - 1);
-  revealed_.insert(&node);
+  return inserted;
+}
+
+void TTreeModel::InsertNow(TItem& container, std::size_t row, std::unique_ptr<TItem> item) {
+  Announce();
+  beginInsertRows(IndexOf(item->parent), static_cast<int>(row), static_cast<int>(row));
+  container.children.insert(container.children.begin() + static_cast<std::ptrdiff_t>(row), std::move(item));
+  Renumber(container, row);
+  ++container.shown;
   endInsertRows();
-  --changesInFlight_;
-  return true;
+  Ended();
 }
 
-void TTreeModel::Conceal(gui::TTreeNode& node) {
-  if (!HasRows(node)) {
-    Unreveal(node);
-    return;
-  }
-  beginRemoveRows(UncheckedIndexOf(&node), 0, node.Count() - 1);
-  Unreveal(node);
-  endRemoveRows();
-  --changesInFlight_;
-}
-
-void TTreeModel::Unreveal(const gui::TTreeNode& subtree) {
-  if (revealed_.empty()) return;
-  // Only addresses are kept, and a removed node's may be reused.
-  std::vector<const gui::TTreeNode*> pending{&subtree};
-  while (!pending.empty()) {
-    const gui::TTreeNode* node = pending.back();
-    pending.pop_back();
-    revealed_.erase(node);
-    for (int i = 0; i < node->Count(); ++i) pending.push_back(node->Item(i));
-  }
-}
-
-// ---- Mirror calls ------------------------------------------------------------------------
-
-void TTreeModel::Inserting(gui::TTreeNode* parent, int index) {
-  insertingInto_ = parent;
-  announced_ = ShowsChildrenOf(parent) ? TAnnounced::Insert : TAnnounced::Nothing;
-  if (announced_ == TAnnounced::Insert) beginInsertRows(UncheckedIndexOf(parent), index, index);
-}
-
-void TTreeModel::Inserted() {
-  if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Insert) {
+void TTreeModel::Announce() {
+  // Parents come first: an item is told of before its own children are.
+  for (std::size_t at = 0; at < appendedTo_.size(); ++at) {
+    TItem& container = *appendedTo_[at];
+    const int first = container.shown;
+    const int last = static_cast<int>(container.children.size()) - 1;
+    beginInsertRows(IndexOf(&container == &root_ ? nullptr : &container), first, last);
+    container.shown = last + 1;
     endInsertRows();
-    --changesInFlight_;
+    Ended();
   }
-  // A row without children gets its first one out of the view's sight: it
-  // has children to show now.
-  const gui::TTreeNode* parent = std::exchange(insertingInto_, nullptr);
-  if (parent != nullptr && parent->Count() == 1) ChildrenCameOrWent(*parent);
+  appendedTo_.clear();
 }
 
-void TTreeModel::ChildrenCameOrWent(const gui::TTreeNode& node) {
-  // Only a row whose children the view does not hold: for the others the
-  // inserts and removals told it.  A node the view is fetching is not told
-  // either: it shows its new rows next, or, left without children, its
-  // refused expansion closes it.
-  if (tree_ == nullptr || &node == fetching_ || Revealed(&node) || !Known(&node)) return;
+void TTreeModel::Remove(TItem& item) {
+  Announce();
+  TItem& container = item.parent != nullptr ? *item.parent : root_;
+  const int row = item.row;
+  beginRemoveRows(IndexOf(item.parent), row, row);
+  container.children.erase(container.children.begin() + row);
+  Renumber(container, static_cast<std::size_t>(row));
+  --container.shown;
+  endRemoveRows();
+  Ended();
+}
+
+void TTreeModel::RemoveAll() {
+  beginResetModel();
+  appendedTo_.clear();
+  root_.children.clear();
+  root_.shown = 0;
+  endResetModel();
+  Ended();
+}
+
+void TTreeModel::Orphan(TItem& item) {
+  std::vector<TItem*> pending{&item};
+  while (!pending.empty()) {
+    TItem* orphan = pending.back();
+    pending.pop_back();
+    orphan->node = nullptr;
+    for (const auto& child : orphan->children) pending.push_back(child.get());
+  }
+}
+
+void TTreeModel::SetButton(TItem& item, bool button) {
+  if (item.button == button) return;
+  item.button = button;
+  // A row with child rows has children to the view either way; one the view
+  // is fetching shows its new rows next, or is closed as refused.
+  if (item.shown > 0 || &item == fetching_) return;
   // No model signal says that a row's children came or went without rows of
   // them being shown: the view, which caches it, lays its rows out anew.
-  if (childrenCameOrWent_) childrenCameOrWent_();
+  if (buttonChanged_) buttonChanged_();
 }
 
-void TTreeModel::Removing(gui::TTreeNode& node) {
-  refused_.clear();
-  removing_ = &node;
-  removingFrom_ = node.Parent();
-  announced_ = ShowsChildrenOf(node.Parent()) ? TAnnounced::Remove : TAnnounced::Nothing;
-  if (announced_ == TAnnounced::Remove) {
-    const int row = node.Index();
-    beginRemoveRows(UncheckedIndexOf(node.Parent()), row, row);
-  }
-}
-
-void TTreeModel::Removed() {
-  // The nodes are still there, out of the tree: their marks go before they do.
-  if (removing_ != nullptr) Unreveal(*std::exchange(removing_, nullptr));
-  if (std::exchange(announced_, TAnnounced::Nothing) == TAnnounced::Remove) {
-    endRemoveRows();
-    --changesInFlight_;
-  }
-  // A row whose children the view never held loses the last of them (a lazy
-  // fill took the placeholder and added nothing): no removal reached the
-  // view, which would still draw an expander for it.
-  const gui::TTreeNode* parent = std::exchange(removingFrom_, nullptr);
-  if (parent != nullptr && parent->Count() == 0) ChildrenCameOrWent(*parent);
-}
-
-void TTreeModel::Moving(gui::TTreeNode& node, gui::TTreeNode* newParent, int index) {
-  const bool fromShown = ShowsChildrenOf(node.Parent());
-  const bool toShown = ShowsChildrenOf(newParent) && newParent != &node;
-  const int row = node.Index();
-  if (fromShown && toShown && beginMoveRows(UncheckedIndexOf(node.Parent()), row, row, UncheckedIndexOf(newParent), index)) {
-    announced_ = TAnnounced::Move;
-  } else if (fromShown || toShown) {
-    // Out of sight on one side: the view sees a row come or go, told as a reset.
-    beginResetModel();
-    announced_ = TAnnounced::Reset;
-  } else {
-    announced_ = TAnnounced::Nothing;
-  }
-}
-
-bool TTreeModel::Moved() {
-  switch (std::exchange(announced_, TAnnounced::Nothing)) {
-    case TAnnounced::Move:
-      endMoveRows();
-      --changesInFlight_;
-      return false;
-    case TAnnounced::Reset:
-      endResetModel();
-      --changesInFlight_;
-      return true;
-    default:
-      return false;
-  }
-}
-
-void TTreeModel::Resetting() {
-  refused_.clear();
-  beginResetModel();
-}
-
-void TTreeModel::Reset() {
-  revealed_.clear();
-  if (tree_ != nullptr) {
-    for (gui::TTreeNode* node = tree_->Items().GetFirstNode(); node != nullptr; node = node->GetNext())
-      if (node->Expanded()) revealed_.insert(node);
-  }
-  endResetModel();
-  --changesInFlight_;
-}
-
-void TTreeModel::NodeChanged(gui::TTreeNode& node, Qt::ItemDataRole role) {
-  const QModelIndex index = IndexOf(&node);
-  if (!index.isValid()) return;
+void TTreeModel::RowChanged(const TItem& item, Qt::ItemDataRole role) {
+  Announce();
+  const QModelIndex index = IndexOf(&item);
   ++changesInFlight_;
   emit dataChanged(index, index, {role});
   --changesInFlight_;
 }
 
 void TTreeModel::ImagesChanged() {
+  Announce();
   picturesOf_.Invalidate();
-  if (tree_ == nullptr || tree_->Items().Count() == 0) return;
-  // Every shown row may show another picture now: its decoration changed,
-  // nothing of the rows' order or number.  One notice per run of siblings.
+  if (tree_ == nullptr || root_.children.empty()) return;
+  // Every row may show another picture now: its decoration changed, nothing
+  // of the rows' order or number.  One notice per run of siblings.
   const QList<int> roles{Qt::DecorationRole};
   ++changesInFlight_;
-  const gui::TTreeNodes& items = tree_->Items();
-  emit dataChanged(UncheckedIndexOf(items.TopLvlItems(0)), UncheckedIndexOf(items.TopLvlItems(items.TopLvlCount() - 1)),
-                   roles);
-  for (const gui::TTreeNode* node : revealed_) {
-    if (node->Count() == 0 || !Known(node)) continue;
-    emit dataChanged(UncheckedIndexOf(node->Item(0)), UncheckedIndexOf(node->Item(node->Count() - 1)), roles);
+  std::vector<const TItem*> pending{&root_};
+  while (!pending.empty()) {
+    const TItem* container = pending.back();
+    pending.pop_back();
+    if (container->children.empty()) continue;
+    emit dataChanged(IndexOf(container->children.front().get()), IndexOf(container->children.back().get()), roles);
+    for (const auto& child : container->children) pending.push_back(child.get());
   }
   --changesInFlight_;
-}
-
-void TTreeModel::SetRefused(const gui::TTreeNode* node, bool refused) {
-  std::erase(refused_, node);
-  if (refused) refused_.push_back(node);
 }
 
 // ---- QAbstractItemModel ----------------------------------------------------------------------
 
 QModelIndex TTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (tree_ == nullptr || column != 0 || row < 0 || row >= rowCount(parent)) return {};
-  const gui::TTreeNode* container = NodeOf(parent);
-  return createIndex(row, 0, container == nullptr ? tree_->Items().TopLvlItems(row) : container->Item(row));
+  if (column != 0 || row < 0 || parent.column() > 0) return {};
+  const TItem& container = Container(parent);
+  if (row >= container.shown) return {};
+  return createIndex(row, 0, container.children[static_cast<std::size_t>(row)].get());
 }
 
 QModelIndex TTreeModel::parent(const QModelIndex& child) const {
-  const gui::TTreeNode* node = NodeOf(child);
-  if (node == nullptr || tree_ == nullptr) return {};
-  return UncheckedIndexOf(node->Parent());
+  const TItem* item = ItemOf(child);
+  return item != nullptr ? IndexOf(item->parent) : QModelIndex();
 }
 
 int TTreeModel::rowCount(const QModelIndex& parent) const {
-  if (tree_ == nullptr || parent.column() > 0) return 0;
-  const gui::TTreeNode* node = NodeOf(parent);
-  if (node == nullptr) return tree_->Items().TopLvlCount();
-  return revealed_.count(node) != 0 ? node->Count() : 0;
+  if (parent.column() > 0) return 0;
+  return Container(parent).shown;
 }
 
 int TTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TTreeModel::hasChildren(const QModelIndex& parent) const {
-  if (tree_ == nullptr) return false;
-  const gui::TTreeNode* node = NodeOf(parent);
-  return node == nullptr ? tree_->Items().TopLvlCount() > 0 : node->HasChildren();
+  const TItem& container = Container(parent);
+  return container.shown > 0 || (parent.isValid() && container.button);
 }
 
 QVariant TTreeModel::data(const QModelIndex& index, int role) const {
@@ -277,16 +209,16 @@ Qt::ItemFlags TTreeModel::flags(const QModelIndex& index) const {
 }
 
 bool TTreeModel::canFetchMore(const QModelIndex& parent) const {
-  const gui::TTreeNode* node = NodeOf(parent);
-  return changesInFlight_ == 0 && node != nullptr && tree_ != nullptr && node->HasChildren() && !node->Expanded() &&
-         std::find(refused_.begin(), refused_.end(), node) == refused_.end();
+  const TItem* item = ItemOf(parent);
+  if (changesInFlight_ != 0 || item == nullptr || item->node == nullptr || tree_ == nullptr || item->refused) return false;
+  return item->node->HasChildren() && !item->node->Expanded();
 }
 
 void TTreeModel::fetchMore(const QModelIndex& parent) {
-  gui::TTreeNode* node = NodeOf(parent);
-  if (changesInFlight_ != 0 || node == nullptr || tree_ == nullptr || !fetch_) return;
-  const gui::TTreeNode* outer = std::exchange(fetching_, node);
-  fetch_(*node);
+  if (!canFetchMore(parent) || !fetch_) return;
+  TItem* item = ItemOf(parent);
+  const TItem* outer = std::exchange(fetching_, item);
+  fetch_(*item);
   fetching_ = outer;
 }
 

@@ -1,23 +1,24 @@
-// A QAbstractItemModel over the nodes of one tree view.  The nodes are the
-// data: an index carries its node, rows are the nodes' stored sibling indexes,
-// so index, parent and row count are O(1).  Changes are announced from the
-// tree view's mirror calls, bracketing each change as Qt's views expect.
+// A QAbstractItemModel over the items a tree mirror (gui/tree_mirror.h) put
+// into a tree view.  The model holds what the mirror told it, not the live
+// tree: an item per node the view may show, each with its node, its row among
+// its siblings and its child items, so index, parent and row count are O(1)
+// and every change of them is one call of the mirror, bracketed as Qt's views
+// expect (beginInsertRows / endInsertRows around the very insertion).
 //
-// Lazy filling.  The view learns a node's children when the component expands
-// the node (the node is then "revealed") and forgets them again some time
-// after it collapses ("concealed"); in between the node has children to the
-// view (a placeholder counts) but no rows, and fetching them runs the
-// component's expansion.  So OnExpanding fills the node, replacing its
-// placeholder as it likes, before the view sees a single row of it, rows
-// never go away while the view lays itself out (which Qt's tree view does not
-// survive), and the view holds rows only of subtrees that are open.  Changes
-// below a node that is not revealed are the component's business alone.
+// Items appended in a row are told to the view together, as one insertion
+// (a node's expansion reveals all its children): the appended items wait
+// until Announce, which runs before any other change and whenever the
+// mirror's caller is done.
+//
+// An index carries its item.  An item whose node went while the view was
+// inside its own code stays a row, without a node (NodeOf answers null), until
+// the mirror removes it from the event loop.
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <functional>
-#include <unordered_set>
+#include <memory>
 #include <vector>
 
 #include "gui/tree_mirror.h"
@@ -27,8 +28,17 @@ namespace pvqt {
 
 class TTreeModel final : public QAbstractItemModel {
  public:
-  // Expands a node in the component when the view fetches it.
-  using TFetch = std::function<void(gui::TTreeNode& node)>;
+  struct TItem {
+    gui::TTreeNode* node = nullptr;  // null: the node went, the row waits to go
+    TItem* parent = nullptr;         // null: the top level
+    int row = 0;
+    int shown = 0;  // the child items the view has been told of: a prefix of `children`
+    bool button = false;   // shows an expand button while it has no child items
+    bool refused = false;  // the component refused its expansion while the view opened it
+    std::vector<std::unique_ptr<TItem>> children;
+  };
+  // Expands a node in the component when the view fetches its item.
+  using TFetch = std::function<void(TItem& item)>;
 
   TTreeModel(gui::TTreeView& tree, TFetch fetch, QObject* parent);
 
@@ -36,46 +46,32 @@ class TTreeModel final : public QAbstractItemModel {
   void Detach();
   gui::TTreeView* Tree() const { return tree_; }
 
-  // The node's index, invalid when the view does not know the node (an
-  // ancestor was never expanded).
-  QModelIndex IndexOf(const gui::TTreeNode* node) const;
-  static gui::TTreeNode* NodeOf(const QModelIndex& index);
-  // Whether the view knows the node: every ancestor is revealed.
-  bool Known(const gui::TTreeNode* node) const;
+  static TItem* ItemOf(const QModelIndex& index) {
+    return index.isValid() ? static_cast<TItem*>(index.internalPointer()) : nullptr;
+  }
+  static gui::TTreeNode* NodeOf(const QModelIndex& index) {
+    const TItem* item = ItemOf(index);
+    return item != nullptr ? item->node : nullptr;
+  }
+  // The item's index; invalid for null (the top level).
+  QModelIndex IndexOf(const TItem* item) const;
 
-  // Shows the node's children to the view (once the component expanded it);
-  // true when it was not revealed before.
-  bool Reveal(gui::TTreeNode& node);
-  // Takes the node's rows, and its descendants', away from the view.
-  void Conceal(gui::TTreeNode& node);
-  // Whether the view holds rows under the node.
-  bool HasRows(const gui::TTreeNode& node) const { return revealed_.count(&node) != 0 && node.Count() > 0 && Known(&node); }
-
-  // ---- Mirror calls ------------------------------------------------------------------
-  void Inserting(gui::TTreeNode* parent, int index);
-  void Inserted();
-  void Removing(gui::TTreeNode& node);
-  void Removed();
-  void Moving(gui::TTreeNode& node, gui::TTreeNode* newParent, int index);
-  // True when the move was told as a reset: the view forgot its state.
-  bool Moved();
-  void Resetting();
-  // The whole tree is read again: the nodes the component has expanded are
-  // the ones revealed.
-  void Reset();
-  // One role of the node changed.  The role list goes to the view only for a
-  // row it shows: a fill changes many nodes out of its sight.
-  void NodeChanged(gui::TTreeNode& node, Qt::ItemDataRole role);
-  // The tree's images changed: pictures are taken anew.
+  // ---- What the mirror does to the items ---------------------------------------------
+  TItem* Insert(gui::TTreeNode& node, gui::TTreeItemPlace place, bool button);
+  // Tells the view of the items appended since the last time.
+  void Announce();
+  void Remove(TItem& item);
+  void RemoveAll();
+  void Orphan(TItem& item);
+  void SetButton(TItem& item, bool button);
+  // One role of the item's row changed.
+  void RowChanged(const TItem& item, Qt::ItemDataRole role);
+  // The tree's images changed: every row's picture is taken anew.
   void ImagesChanged();
 
-  // Called when a row the view shows but holds no rows of got its first child
-  // or lost its last one: whether the row has children changed.
-  void SetOnChildrenCameOrWent(std::function<void()> handler) { childrenCameOrWent_ = std::move(handler); }
-
-  // A node whose expansion the component refused while the view expanded
-  // it: the view must not fetch it again before it collapses it.
-  void SetRefused(const gui::TTreeNode* node, bool refused);
+  // Called when a row the view holds no child rows of got or lost its
+  // expand button: the view caches whether a row has children.
+  void SetOnButtonChanged(std::function<void()> handler) { buttonChanged_ = std::move(handler); }
 
   // ---- QAbstractItemModel --------------------------------------------------------------
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -89,30 +85,22 @@ class TTreeModel final : public QAbstractItemModel {
   void fetchMore(const QModelIndex& parent) override;
 
  private:
-  // What an announced change is, so its end matches its beginning.
-  enum class TAnnounced { Nothing, Insert, Remove, Move, Reset };
-
-  bool Revealed(const gui::TTreeNode* node) const { return node == nullptr || revealed_.count(node) != 0; }
-  // Whether the view holds the children of `parent` (null: the top level) as rows.
-  bool ShowsChildrenOf(const gui::TTreeNode* parent) const { return Revealed(parent) && (parent == nullptr || Known(parent)); }
-  QModelIndex UncheckedIndexOf(const gui::TTreeNode* node) const;
-  // A row whose children the view holds no rows of got its first child or
-  // lost its last one: the view learns that it has (no) children to show.
-  void ChildrenCameOrWent(const gui::TTreeNode& node);
-  void Unreveal(const gui::TTreeNode& subtree);
+  const TItem& Container(const QModelIndex& parent) const { return parent.isValid() ? *ItemOf(parent) : root_; }
+  void InsertNow(TItem& container, std::size_t row, std::unique_ptr<TItem> item);
+  TItem& ContainerOf(gui::TTreeItemHandle item) { return item != nullptr ? *static_cast<TItem*>(item) : root_; }
+  static void Renumber(TItem& container, std::size_t from);
+  // Ends an announced change once every receiver has heard of it.
+  void Ended() { --changesInFlight_; }
   const QIcon* Picture(int imageIndex) const;
 
   gui::TTreeView* tree_;
   TFetch fetch_;
-  std::unordered_set<const gui::TTreeNode*> revealed_;
-  std::vector<const gui::TTreeNode*> refused_;
-  TAnnounced announced_ = TAnnounced::Nothing;
+  TItem root_;
   int changesInFlight_ = 0;
-  const gui::TTreeNode* fetching_ = nullptr;
-  std::function<void()> childrenCameOrWent_;
-  const gui::TTreeNode* removing_ = nullptr;
-  const gui::TTreeNode* removingFrom_ = nullptr;
-  const gui::TTreeNode* insertingInto_ = nullptr;
+  const TItem* fetching_ = nullptr;
+  // The items with appended child items not yet told, parents first.
+  std::vector<TItem*> appendedTo_;
+  std::function<void()> buttonChanged_;
   // The tree's image list as last converted: its pictures, and whether the
   // list changed since.
   mutable gui::TImageListWatch picturesOf_;

@@ -3,13 +3,10 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "gui/image_list.h"
-#include "gui/tree_mirror.h"
-#include "support/counting_guard.h"
 #include "widgetset/qt/caption_delegate.h"
 #include "widgetset/qt/qt_convert.h"
 
@@ -40,18 +37,10 @@ gui::TShiftState ToShift(const QMouseEvent& event, bool doubleClick) {
 
 }  // namespace
 
-TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent)
+TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent, int& busy)
     : QTreeView(parent),
-      model_(new TTreeModel(
-          tree,
-          [this](gui::TTreeNode& node) {
-            if (model_->HasRows(node)) {
-              ExpandLater(node);
-            } else {
-              lastFetch_ = ExpandOnComponent(node);
-            }
-          },
-          this)) {
+      model_(new TTreeModel(tree, [this](TItem& item) { Fetch(item); }, this)),
+      mirror_(tree, *this, busy) {
   setObjectName(QString::fromStdString(tree.Name()));
   setHeaderHidden(true);
   setUniformRowHeights(true);
@@ -64,22 +53,24 @@ TTreePresenter::TTreePresenter(gui::TTreeView& tree, QWidget* parent)
   setModel(model_);
   setItemDelegate(new TCaptionDelegate(this));
   // The view caches whether a row has children when it lays the row out.
-  model_->SetOnChildrenCameOrWent([this] { scheduleDelayedItemsLayout(); });
+  model_->SetOnButtonChanged([this] { scheduleDelayedItemsLayout(); });
   header()->setStretchLastSection(true);
   connect(this, &QTreeView::expanded, this, &TTreePresenter::OnExpanded);
   connect(this, &QTreeView::collapsed, this, &TTreePresenter::OnCollapsed);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &TTreePresenter::OnCurrentChanged);
   ApplyLook();
   ApplyGeometry();
-  ShowComponentState();
+  mirror_.Populate();
+  Announce();
 }
 
 TTreePresenter::~TTreePresenter() = default;
 
 void TTreePresenter::Detach() {
-  lastFetch_ = TCallOutcome{};
-  expansion_.AllGone();
-  const support::TCountingGuard syncing(syncing_);
+  fetched_ = nullptr;
+  mirror_.Detach();
+  // The rows go with the component; so do the removals still waiting.
+  mirror_.ControlGone();
   model_->Detach();
 }
 
@@ -114,7 +105,8 @@ void TTreePresenter::ApplyLook() {
     colours.setColor(group, QPalette::HighlightedText, ToQColor(gui::kTreeSelectionText));
   }
   setPalette(colours);
-  model_->ImagesChanged();
+  mirror_.LookChanged();
+  Announce();
 }
 
 void TTreePresenter::ApplyGeometry() {
@@ -124,241 +116,224 @@ void TTreePresenter::ApplyGeometry() {
   setVisible(tree->Visible());
 }
 
+int TTreePresenter::RowHeight() const {
+  if (model_->rowCount() > 0) {
+    const int height = rowHeight(model_->index(0, 0));
+    if (height > 0) return height;
+    return sizeHintForRow(0);
+  }
+  return std::max(fontMetrics().height(), iconSize().height()) + 2;
+}
+
+// ---- Items ---------------------------------------------------------------------------------------
+
+gui::TTreeItemHandle TTreePresenter::InsertItem(gui::TTreeNode& node, gui::TTreeItemPlace place, bool button) {
+  return model_->Insert(node, place, button);
+}
+
+void TTreePresenter::RemoveItem(gui::TTreeItemHandle item) {
+  fetched_ = nullptr;
+  model_->Remove(*ToItem(item));
+}
+
+void TTreePresenter::RemoveAllItems() {
+  fetched_ = nullptr;
+  model_->RemoveAll();
+}
+
+void TTreePresenter::OrphanItem(gui::TTreeItemHandle item) { model_->Orphan(*ToItem(item)); }
+
+gui::TTreeNode* TTreePresenter::NodeOfItem(gui::TTreeItemHandle item) const {
+  return item != nullptr ? ToItem(item)->node : nullptr;
+}
+
+gui::TTreeItemHandle TTreePresenter::ParentItem(gui::TTreeItemHandle item) const { return ToItem(item)->parent; }
+
+bool TTreePresenter::HasChildItems(gui::TTreeItemHandle item) const { return !ToItem(item)->children.empty(); }
+
+// ---- What an item shows ----------------------------------------------------------------------------
+
+void TTreePresenter::ItemTextChanged(gui::TTreeItemHandle item, const gui::TTreeNode&) {
+  model_->RowChanged(*ToItem(item), Qt::DisplayRole);
+}
+
+void TTreePresenter::ItemPicturesChanged(gui::TTreeItemHandle item, const gui::TTreeNode&) {
+  model_->RowChanged(*ToItem(item), Qt::DecorationRole);
+}
+
+void TTreePresenter::SetItemButton(gui::TTreeItemHandle item, bool button) { model_->SetButton(*ToItem(item), button); }
+
+void TTreePresenter::ItemConcealed(gui::TTreeItemHandle item, bool button) {
+  // Closed already (the mirror closes it first, or the view did); the next
+  // opening fetches again, since its node is collapsed.
+  SetViewExpanded(model_->IndexOf(ToItem(item)), false);
+  model_->SetButton(*ToItem(item), button);
+}
+
 void TTreePresenter::SetViewExpanded(const QModelIndex& index, bool expanded) {
+  Announce();
   if (!index.isValid() || isExpanded(index) == expanded) return;
-  const support::TCountingGuard syncing(syncing_);
   setExpanded(index, expanded);
 }
 
-void TTreePresenter::NodeExpandedChanged(gui::TTreeNode& node) {
-  if (!node.Expanded()) {
-    SetViewExpanded(model_->IndexOf(&node), false);
-    ScheduleConceal(node);
-    return;
-  }
-  if (!model_->Reveal(node)) {
-    SetViewExpanded(model_->IndexOf(&node), true);
-    return;
-  }
-  // Newly revealed: the view learns the node's rows, and shows those of its
-  // descendants that the component had opened while out of sight.
-  std::vector<gui::TTreeNode*> pending{&node};
-  while (!pending.empty()) {
-    gui::TTreeNode* opened = pending.back();
-    pending.pop_back();
-    model_->Reveal(*opened);
-    SetViewExpanded(model_->IndexOf(opened), true);
-    for (int i = 0; i < opened->Count(); ++i)
-      if (opened->Item(i)->Expanded()) pending.push_back(opened->Item(i));
-  }
-  // A selection made out of sight shows now.
-  if (Tree() != nullptr && Tree()->Selected() != nullptr && !currentIndex().isValid()) SelectionChanged(Tree()->Selected());
+void TTreePresenter::ExpandItem(gui::TTreeItemHandle item, bool expanded) {
+  SetViewExpanded(model_->IndexOf(ToItem(item)), expanded);
 }
 
-void TTreePresenter::SelectionChanged(gui::TTreeNode* node) {
+bool TTreePresenter::ItemExpanded(gui::TTreeItemHandle item) const {
+  model_->Announce();
+  return isExpanded(model_->IndexOf(ToItem(item)));
+}
+
+void TTreePresenter::SelectItem(gui::TTreeItemHandle item) {
+  Announce();
   const QModelIndex previous = currentIndex();
-  const QModelIndex current = model_->IndexOf(node);
-  if (previous == current) return;
-  {
-    const support::TCountingGuard syncing(syncing_);
-    if (current.isValid()) {
-      selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    } else {
-      selectionModel()->clear();
-    }
+  const QModelIndex current = model_->IndexOf(ToItem(item));
+  if (current.isValid()) {
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    selectionModel()->clear();
   }
-  // The selected row shows its selected picture, the one before its own again.
+  ShowSelectedPictures(previous, current);
+}
+
+gui::TTreeItemHandle TTreePresenter::SelectedItem() const { return TTreeModel::ItemOf(currentIndex()); }
+
+void TTreePresenter::ShowSelectedPictures(const QModelIndex& previous, const QModelIndex& current) {
   for (const QModelIndex& index : {previous, current}) {
-    if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, Qt::DecorationRole);
+    if (Tree() == nullptr) return;
+    if (const TItem* changed = TTreeModel::ItemOf(index); changed != nullptr && changed->node != nullptr)
+      model_->RowChanged(*changed, Qt::DecorationRole);
   }
 }
 
-void TTreePresenter::ShowComponentState() {
-  gui::TTreeView* tree = Tree();
-  if (tree == nullptr) return;
-  {
-    const support::TCountingGuard syncing(syncing_);
-    for (gui::TTreeNode* node = tree->Items().GetFirstNode(); node != nullptr; node = node->GetNext()) {
-      if (!node->Expanded()) continue;
-      const QModelIndex index = model_->IndexOf(node);
-      if (index.isValid()) setExpanded(index, true);
-    }
-  }
-  SelectionChanged(tree->Selected());
-}
+void TTreePresenter::ImageListChanged(const gui::TImageList*) { model_->ImagesChanged(); }
 
-void TTreePresenter::ScheduleConceal(gui::TTreeNode& node) {
-  if (!model_->HasRows(node)) return;
-  collapsed_.emplace_back(model_->IndexOf(&node));
-  if (std::exchange(concealScheduled_, true)) return;
-  QMetaObject::invokeMethod(this, [this] { ConcealCollapsed(); }, Qt::QueuedConnection);
-}
+// ---- Timing ------------------------------------------------------------------------------------------
 
-void TTreePresenter::ConcealCollapsed() {
-  concealScheduled_ = false;
-  const std::vector<QPersistentModelIndex> collapsed = std::move(collapsed_);
-  collapsed_.clear();
-  for (const QPersistentModelIndex& index : collapsed) {
-    // Gone with its node, or open again meanwhile: nothing to do.
-    gui::TTreeNode* node = TTreeModel::NodeOf(index);
-    if (node == nullptr || Tree() == nullptr || node->Expanded() || isExpanded(index)) continue;
-    model_->Conceal(*node);
-  }
-}
-
-void TTreePresenter::ExpandLater(gui::TTreeNode& node) {
-  lastFetch_ = TCallOutcome{&node, false, false, true};
+void TTreePresenter::ScheduleDeferred() {
   QMetaObject::invokeMethod(
       this,
-      [this, index = QPersistentModelIndex(model_->IndexOf(&node))] {
-        gui::TTreeNode* waiting = TTreeModel::NodeOf(index);
-        if (waiting == nullptr || Tree() == nullptr || waiting->Expanded()) return;
-        model_->Conceal(*waiting);
-        const TCallOutcome outcome = ExpandOnComponent(*waiting);
-        if (!outcome.gone && outcome.refused) CollapseLater(*waiting);
+      [this] {
+        mirror_.RunDeferred();
+        Announce();
       },
       Qt::QueuedConnection);
 }
 
-void TTreePresenter::CollapseLater(gui::TTreeNode& node) {
+// ---- From the view -------------------------------------------------------------------------
+
+bool TTreePresenter::RequestExpansion(TItem& item, bool expand) {
+  const bool granted = mirror_.ExpandRequested(item.node, expand);
+  Announce();
+  // A handler may have destroyed the whole tree, and the items with it.
+  if (Tree() == nullptr) return false;
+  if (!granted && item.node != nullptr && expand) {
+    // A refusal holds until the view closes the item again.
+    item.refused = true;
+    CollapseLater(item);
+  }
+  return granted;
+}
+
+void TTreePresenter::Fetch(TItem& item) {
+  fetched_ = &item;
+  if (!RequestExpansion(item, true)) return;
+  // Not every fetch comes from the view opening the item (a model checker
+  // fetches what it walks): the item shows its node's state.
+  SetViewExpanded(model_->IndexOf(&item), true);
+}
+
+void TTreePresenter::CollapseLater(const TItem& item) {
   QMetaObject::invokeMethod(
       this,
-      [this, index = QPersistentModelIndex(model_->IndexOf(&node))] {
-        gui::TTreeNode* refused = TTreeModel::NodeOf(index);
+      [this, index = QPersistentModelIndex(model_->IndexOf(&item))] {
+        const gui::TTreeNode* refused = TTreeModel::NodeOf(index);
         if (refused != nullptr && Tree() != nullptr && !refused->Expanded()) SetViewExpanded(index, false);
       },
       Qt::QueuedConnection);
 }
 
-void TTreePresenter::NodeRemoving(gui::TTreeNode& node) {
-  lastFetch_ = TCallOutcome{};
-  expansion_.NodeRemoving(node);
-}
-
-void TTreePresenter::NodesResetting() {
-  lastFetch_ = TCallOutcome{};
-  expansion_.AllGone();
-}
-
-// ---- From the view -------------------------------------------------------------------------
-
-TTreePresenter::TCallOutcome TTreePresenter::ExpandOnComponent(gui::TTreeNode& node) {
-  const gui::TExpansionOutcome ran = expansion_.Run(node, true, [&node] { node.Expand(); });
-  const TCallOutcome outcome{&node, ran.gone || Tree() == nullptr, ran.refused};
-  // A refusal holds until the view collapses the node again.
-  if (outcome.refused) model_->SetRefused(&node, true);
-  return outcome;
-}
-
-TTreePresenter::TCallOutcome TTreePresenter::CollapseOnComponent(gui::TTreeNode& node) {
-  const gui::TExpansionOutcome ran = expansion_.Run(node, false, [&node] { node.Collapse(); });
-  return {&node, ran.gone || Tree() == nullptr, ran.refused};
-}
-
 void TTreePresenter::OnExpanded(const QModelIndex& shown) {
   const QModelIndex index = shown;  // Qt may hand out a reference into its own layout
   // Paths that fetch first (branch click, keys, expand()) have asked the
-  // component already; the outcome belongs to this very index.
-  const TCallOutcome fetched = std::exchange(lastFetch_, TCallOutcome{});
-  if (syncing_ > 0) return;
-  TCallOutcome outcome = fetched;
-  if (fetched.node != index.internalPointer()) {
-    if (Tree() == nullptr) return;
-    gui::TTreeNode* node = TTreeModel::NodeOf(index);
-    // Expanding everything opens leaves too: they have nothing to open.
-    if (node == nullptr || node->Expanded() || !node->HasChildren()) return;
-    // Paths that show before they fetch (Asterisk, expandAll) ask now.
-    outcome = ExpandOnComponent(*node);
-  }
-  if (outcome.gone || outcome.later) return;  // gone: the index went with its node, never read it
-  // The view may be laying itself out: it closes the node once it is done.
-  if (outcome.refused) CollapseLater(*TTreeModel::NodeOf(index));
+  // component already.
+  const TItem* fetched = std::exchange(fetched_, nullptr);
+  TItem* item = TTreeModel::ItemOf(index);
+  if (mirror_.Syncing() || Tree() == nullptr || item == nullptr || item == fetched) return;
+  // Expanding everything opens leaves too: they have nothing to open.
+  if (item->node == nullptr || item->node->Expanded() || !item->node->HasChildren()) return;
+  // Paths that show before they fetch (Asterisk, expandAll) ask now.
+  RequestExpansion(*item, true);
 }
 
-void TTreePresenter::OnCollapsed(const QModelIndex& index) {
-  if (Tree() == nullptr) return;
-  gui::TTreeNode* node = TTreeModel::NodeOf(index);
-  if (node == nullptr) return;
-  model_->SetRefused(node, false);
-  if (syncing_ > 0 || !node->Expanded()) return;
-  const TCallOutcome outcome = CollapseOnComponent(*node);
-  if (!outcome.gone && outcome.refused) SetViewExpanded(index, true);
+void TTreePresenter::OnCollapsed(const QModelIndex& hidden) {
+  const QModelIndex index = hidden;  // Qt may hand out a reference into its own layout
+  TItem* item = TTreeModel::ItemOf(index);
+  if (Tree() == nullptr || item == nullptr) return;
+  item->refused = false;
+  if (mirror_.Syncing() || item->node == nullptr || !item->node->Expanded()) return;
+  if (!RequestExpansion(*item, false) && Tree() != nullptr && item->node != nullptr) SetViewExpanded(index, true);
 }
 
 void TTreePresenter::OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
-  if (syncing_ > 0 || Tree() == nullptr) return;
-  gui::TTreeNode* node = TTreeModel::NodeOf(current);
-  if (node == Tree()->Selected()) return;
-  {
-    const support::TCountingGuard syncing(syncing_);
-    Tree()->SetSelected(node);
-  }
-  for (const QModelIndex& index : {previous, current}) {
-    if (Tree() == nullptr) break;
-    if (auto* changed = TTreeModel::NodeOf(index)) model_->NodeChanged(*changed, Qt::DecorationRole);
-  }
+  if (mirror_.Syncing() || Tree() == nullptr) return;
+  mirror_.SelectRequested(TTreeModel::NodeOf(current));
+  Announce();
+  ShowSelectedPictures(previous, current);
 }
 
-QPoint TTreePresenter::ToTreePoint(QPoint viewportPoint) const { return viewport()->mapTo(this, viewportPoint); }
-
-bool TTreePresenter::MouseToComponent(QMouseEvent* event, bool doubleClick) {
-  const QPoint point = ToTreePoint(event->position().toPoint());
+void TTreePresenter::MouseToComponent(QMouseEvent* event, bool doubleClick) {
+  const QPoint point = viewport()->mapTo(this, event->position().toPoint());
   const gui::TMouseButton button = ToButton(event->button());
   const gui::TShiftState shift = ToShift(*event, doubleClick);
   // The component's handlers may destroy the tree (its presentation then goes
-  // later): check before each step.
-  if (doubleClick && Tree() != nullptr) Tree()->DblClick();
-  if (Tree() != nullptr) Tree()->MouseDown(button, shift, point.x(), point.y());
-  return Tree() != nullptr;
+  // later): the mirror answers nothing once it went.
+  const bool stays = !doubleClick || mirror_.DblClick();
+  if (stays) mirror_.MouseDown(button, shift, {point.x(), point.y()});
+  Announce();
 }
 
 void TTreePresenter::mousePressEvent(QMouseEvent* event) {
   // The view's own handling first (selection, a branch click's expansion),
   // then the component's event, as the platform's tree does.
   QTreeView::mousePressEvent(event);
-  if (Tree() != nullptr) MouseToComponent(event, false);
+  MouseToComponent(event, false);
 }
 
 void TTreePresenter::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
-  if (Tree() != nullptr) MouseToComponent(event, true);
+  MouseToComponent(event, true);
 }
 
 // ---- Geometry ----------------------------------------------------------------------------------
 
-gui::TTreeNode* TTreePresenter::NodeAt(QPoint point) {
-  executeDelayedItemsLayout();
-  const QPoint inViewport = viewport()->mapFrom(this, point);
-  if (!viewport()->rect().contains(inViewport)) return nullptr;
-  return TTreeModel::NodeOf(indexAt(inViewport));
+void TTreePresenter::LayOutNow() const {
+  model_->Announce();
+  // The rows must be those of the tree as it is now: an expansion or
+  // insertion just made is laid out only when the view next needs it.
+  const_cast<TTreePresenter*>(this)->executeDelayedItemsLayout();
 }
 
-int TTreePresenter::RowTop(const gui::TTreeNode& node) {
-  executeDelayedItemsLayout();
-  const QRect rect = visualRect(model_->IndexOf(&node));
+gui::TTreeItemHandle TTreePresenter::ItemAt(gui::TPoint point) const {
+  LayOutNow();
+  const QPoint inViewport = viewport()->mapFrom(this, QPoint(point.X, point.Y));
+  if (!viewport()->rect().contains(inViewport)) return nullptr;
+  return TTreeModel::ItemOf(indexAt(inViewport));
+}
+
+int TTreePresenter::ItemRowTop(gui::TTreeItemHandle item) const {
+  LayOutNow();
+  const QRect rect = visualRect(model_->IndexOf(ToItem(item)));
   if (!rect.isValid()) return -1;
   return viewport()->mapTo(this, rect.topLeft()).y();
 }
 
-void TTreePresenter::ScrollToNode(const gui::TTreeNode& node) {
-  const QModelIndex index = model_->IndexOf(&node);
-  if (!index.isValid()) return;
-  // The rows and the scroll range must be those of the tree as it is now:
-  // an expansion or insertion just made is laid out only when the view next
-  // needs it, and scrolling against the old layout would miss the row.
-  executeDelayedItemsLayout();
+void TTreePresenter::MakeItemVisible(gui::TTreeItemHandle item) {
+  // Scrolling against the old layout and range would miss the row.
+  LayOutNow();
   updateGeometries();
-  scrollTo(index, QAbstractItemView::EnsureVisible);
-}
-
-int TTreePresenter::RowHeight() const {
-  const gui::TTreeView* tree = Tree();
-  if (tree != nullptr && tree->Items().Count() > 0) {
-    const int height = rowHeight(model_->IndexOf(tree->Items().GetFirstNode()));
-    if (height > 0) return height;
-    return sizeHintForRow(0);
-  }
-  return std::max(fontMetrics().height(), iconSize().height()) + 2;
+  scrollTo(model_->IndexOf(ToItem(item)), QAbstractItemView::EnsureVisible);
 }
 
 // ---- Layout ----------------------------------------------------------------------------------

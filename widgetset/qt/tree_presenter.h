@@ -1,61 +1,74 @@
-// The presentation of one tree view: a QTreeView over a TTreeModel, kept in
-// step with the component in both directions.
+// The presentation of one tree view: a QTreeView over a TTreeModel that a
+// gui::TTreeMirror keeps in step with the component.  The presenter is the
+// mirror's backend (items through the model, their look, expansion,
+// selection, geometry) and the view's voice: a fetch, an expansion or
+// collapse by mouse, keyboard or code, a new current row, a press and a
+// double-click become the mirror's requests (the node's expansion, the
+// selection, MouseDown / DblClick with the point in the tree view's own
+// coordinates, frame included).
 //
-// From the component: nodes (through the model), expanded state, selection,
-// font, indent and look.  From the user: a press or double-click becomes the
-// tree view's MouseDown / DblClick with the point in the tree view's own
-// coordinates (its events do the rest: selection, menus, module calls); an
-// expansion by mouse, keyboard or code becomes the node's expansion, so
-// OnExpanding runs once, before the view shows the children, and a refusal
-// leaves the node collapsed; a collapse asks OnCollapsing likewise.
+// Qt's view does not survive rows going while it is inside its own code (a
+// collapse it signals): the mirror counts its calls out as busy and then
+// leaves removals to its deferred run, from the event loop.
 #pragma once
 
 #include <QPersistentModelIndex>
-#include <QPointer>
 #include <QTreeView>
 
-#include "gui/tree_expansion_call.h"
-#include "gui/tree_view.h"
+#include "gui/tree_mirror.h"
 #include "widgetset/qt/tree_model.h"
 
 namespace pvqt {
 
-class TTreePresenter final : public QTreeView {
+class TTreePresenter final : public QTreeView, public gui::ITreeMirrorBackend {
  public:
-  TTreePresenter(gui::TTreeView& tree, QWidget* parent);
+  // `busy` counts the handlers under way that called into components (shared
+  // by the widget set).
+  TTreePresenter(gui::TTreeView& tree, QWidget* parent, int& busy);
   ~TTreePresenter() override;
 
-  TTreeModel& Model() const { return *model_; }
-  gui::TTreeView* Tree() const { return model_->Tree(); }
+  gui::TTreeView* Tree() const { return mirror_.Tree(); }
+  // The widget set's tree calls go here.
+  gui::TTreeMirror& Mirror() { return mirror_; }
   // The component is going: no more reads or calls into it.
   void Detach();
+  // The view hears of the items the mirror appended; runs once a mirror
+  // call is done.
+  void Announce() { model_->Announce(); }
 
   // ---- From the component ------------------------------------------------------------
   // Takes look, font and geometry from the component.
   void ApplyLook();
   void ApplyGeometry();
-  void NodeExpandedChanged(gui::TTreeNode& node);
-  void SelectionChanged(gui::TTreeNode* node);
-  // After a reset: every expanded node and the selection shown again.
-  void ShowComponentState();
-  // Structural mirror calls that may take the node of a component call
-  // under way with them.
-  void NodeRemoving(gui::TTreeNode& node);
-  void NodesResetting();
-  // Conceals the rows of the nodes that collapsed since the last time; runs
-  // from the event loop, never inside the view's own handlers.
-  void ConcealCollapsed();
-
-  // Answers in the tree view's coordinates (the widget's, frame included),
-  // for the rows as laid out now: a layout the view has put off (rows
-  // inserted, expanded or scrolled to) is done first.
-  gui::TTreeNode* NodeAt(QPoint point);
-  int RowTop(const gui::TTreeNode& node);
   int RowHeight() const;
-  // Scrolls as little as needed for the node's row to lie wholly in view.
-  void ScrollToNode(const gui::TTreeNode& node);
+
+  // ---- gui::ITreeMirrorBackend ---------------------------------------------------------------
+  gui::TTreeItemHandle InsertItem(gui::TTreeNode& node, gui::TTreeItemPlace place, bool button) override;
+  void RemoveItem(gui::TTreeItemHandle item) override;
+  void RemoveAllItems() override;
+  void OrphanItem(gui::TTreeItemHandle item) override;
+  gui::TTreeNode* NodeOfItem(gui::TTreeItemHandle item) const override;
+  gui::TTreeItemHandle ParentItem(gui::TTreeItemHandle item) const override;
+  bool HasChildItems(gui::TTreeItemHandle item) const override;
+  void ItemTextChanged(gui::TTreeItemHandle item, const gui::TTreeNode& node) override;
+  void ItemPicturesChanged(gui::TTreeItemHandle item, const gui::TTreeNode& node) override;
+  void SetItemButton(gui::TTreeItemHandle item, bool button) override;
+  void ItemConcealed(gui::TTreeItemHandle item, bool button) override;
+  void ExpandItem(gui::TTreeItemHandle item, bool expanded) override;
+  bool ItemExpanded(gui::TTreeItemHandle item) const override;
+  void SelectItem(gui::TTreeItemHandle item) override;
+  gui::TTreeItemHandle SelectedItem() const override;
+  void ImageListChanged(const gui::TImageList* images) override;
+  gui::TTreeItemHandle ItemAt(gui::TPoint point) const override;
+  int ItemRowTop(gui::TTreeItemHandle item) const override;
+  void MakeItemVisible(gui::TTreeItemHandle item) override;
+  void BeginBatch() override {}
+  void ScheduleDeferred() override;
 
  private:
+  using TItem = TTreeModel::TItem;
+  static TItem* ToItem(gui::TTreeItemHandle item) { return static_cast<TItem*>(item); }
+
   // Qt shows or hides a scroll bar one event after its range changes: the
   // view lays itself out again at once when a bar is shown wrongly, so a
   // tree painted before the event loop runs shows the bars its rows need.
@@ -63,46 +76,30 @@ class TTreePresenter final : public QTreeView {
   bool ScrollBarShownWrongly() const;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Lays out what the view put off, for geometry as the rows are now.
+  void LayOutNow() const;
 
- private:
-  // What became of a node that the view asked the component to expand or
-  // collapse: the handlers it ran may refuse, or delete the node (or the
-  // whole tree, which detaches the presenter).
-  struct TCallOutcome {
-    const void* node = nullptr;
-    bool gone = false;
-    bool refused = false;
-    bool later = false;  // the expansion runs from the event loop
-  };
-  // Runs the node's expansion (collapse) on the component and tells how it went.
-  TCallOutcome ExpandOnComponent(gui::TTreeNode& node);
-  TCallOutcome CollapseOnComponent(gui::TTreeNode& node);
-  // The view wants rows of a node that collapsed but still shows old ones:
-  // they go first, then the node expands, both once the view is out of its
-  // layout.
-  void ExpandLater(gui::TTreeNode& node);
-  void ScheduleConceal(gui::TTreeNode& node);
-  // Closes the node in the view once Qt is out of its handlers (a refusal).
-  void CollapseLater(gui::TTreeNode& node);
+  // The view fetches the item's rows: the component expands its node first.
+  void Fetch(TItem& item);
+  // Asks the component to expand (collapse) the item's node; false when the
+  // view must keep the item as it was: refused, or its node went.
+  bool RequestExpansion(TItem& item, bool expand);
+  // Closes the item in the view once Qt is out of its handlers (a refusal).
+  void CollapseLater(const TItem& item);
   void OnExpanded(const QModelIndex& index);
   void OnCollapsed(const QModelIndex& index);
   void OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+  // The selected row shows its selected picture, the one before its own again.
+  void ShowSelectedPictures(const QModelIndex& previous, const QModelIndex& current);
   void SetViewExpanded(const QModelIndex& index, bool expanded);
-  // Passes a press to the component; false when the component went meanwhile.
-  bool MouseToComponent(QMouseEvent* event, bool doubleClick);
-  QPoint ToTreePoint(QPoint viewportPoint) const;
+  // Passes a press to the component through the mirror.
+  void MouseToComponent(QMouseEvent* event, bool doubleClick);
 
   TTreeModel* model_;
-  // Set while the presenter itself changes the view, so the view's signals
-  // do not echo back into the component.
-  int syncing_ = 0;
-  // The component call under way, and whether its node went.
-  gui::TExpansionCall expansion_;
-  // The outcome of the last expansion that the view's fetch asked for; the
-  // view's expanded signal for that node comes right after it.
-  TCallOutcome lastFetch_;
-  std::vector<QPersistentModelIndex> collapsed_;
-  bool concealScheduled_ = false;
+  gui::TTreeMirror mirror_;
+  // The item whose fetch the view asked for last: the view's expanded
+  // signal for it comes right after, and must not ask again.
+  const TItem* fetched_ = nullptr;
   bool relayingOut_ = false;  // inside updateGeometries' own second layout
 };
 
