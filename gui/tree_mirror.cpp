@@ -28,15 +28,9 @@ bool TImageListWatch::Changed(const TImageList* images) {
 TTreeMirror::TTreeMirror(TTreeView& tree, ITreeMirrorBackend& backend, int& busy)
     : tree_(&tree), backend_(backend), busy_(busy) {}
 
-TTreeMirror::TSlot* TTreeMirror::Slot(const TTreeNode* node) {
-  const auto found = slots_.find(node);
-  return found != slots_.end() ? &found->second : nullptr;
-}
+TTreeMirror::TSlot* TTreeMirror::Slot(const TTreeNode* node) { return slots_.Find(node); }
 
-const TTreeMirror::TSlot* TTreeMirror::Slot(const TTreeNode* node) const {
-  const auto found = slots_.find(node);
-  return found != slots_.end() ? &found->second : nullptr;
-}
+const TTreeMirror::TSlot* TTreeMirror::Slot(const TTreeNode* node) const { return slots_.Find(node); }
 
 TTreeItemHandle TTreeMirror::ItemOf(const TTreeNode& node) const {
   const TSlot* slot = Slot(&node);
@@ -46,12 +40,12 @@ TTreeItemHandle TTreeMirror::ItemOf(const TTreeNode& node) const {
 void TTreeMirror::Detach() {
   expansion_.AllGone();
   tree_ = nullptr;
-  slots_.clear();
+  slots_.Clear();
   recheck_.clear();
 }
 
 void TTreeMirror::ControlGone() {
-  slots_.clear();
+  slots_.Clear();
   recheck_.clear();
   pendingRemovals_.clear();
 }
@@ -89,7 +83,7 @@ TTreeItemHandle TTreeMirror::InsertItem(TTreeNode& node) {
     item = backend_.InsertItem(node, place, button);
   }
   if (item == nullptr) return nullptr;
-  TSlot& slot = slots_[&node];  // references into the map survive its growth
+  TSlot& slot = slots_[&node];  // a slot keeps its address while the table grows
   slot = TSlot{item, false, button, false};
   if (node.Expanded()) {
     Reveal(node, slot);
@@ -144,10 +138,10 @@ void TTreeMirror::Forget(TTreeNode& node) {
   while (!pending.empty()) {
     const TTreeNode* forgotten = pending.back();
     pending.pop_back();
-    const auto found = slots_.find(forgotten);
-    if (found == slots_.end()) continue;
-    const bool revealed = found->second.revealed;
-    slots_.erase(found);
+    const TSlot* found = slots_.Find(forgotten);
+    if (found == nullptr) continue;
+    const bool revealed = found->revealed;
+    slots_.Erase(forgotten);
     if (!revealed) continue;
     for (int index = 0; index < forgotten->Count(); ++index) pending.push_back(forgotten->Item(index));
   }
@@ -246,7 +240,7 @@ void TTreeMirror::NodesResetting() {
     for (int index = 0; index < tree_->Items().TopLvlCount(); ++index)
       if (TTreeItemHandle item = ItemOf(*tree_->Items().TopLvlItems(index))) roots.push_back(item);
   }
-  slots_.clear();
+  slots_.Clear();
   recheck_.clear();
   if (busy_ == 0) {
     backend_.BeginBatch();
@@ -409,7 +403,7 @@ void TTreeMirror::MakeVisible(const TTreeNode& node) {
 // ---- Invariants ----------------------------------------------------------------------------------
 
 std::string TTreeMirror::ConsistencyError() const {
-  if (tree_ == nullptr) return slots_.empty() ? std::string() : "a detached mirror keeps slots";
+  if (tree_ == nullptr) return slots_.Empty() ? std::string() : "a detached mirror keeps slots";
   std::unordered_set<TTreeItemHandle> items;
   std::size_t withItem = 0;
   // Walks the nodes that must have items: the top level, and the children of
@@ -437,7 +431,7 @@ std::string TTreeMirror::ConsistencyError() const {
   }
   // Slots of nodes that are not in the tree (or lie deeper under an
   // unrevealed node) make the counts differ.
-  if (withItem != slots_.size()) return "slots of nodes that must have no item";
+  if (withItem != slots_.Size()) return "slots of nodes that must have no item";
   for (TTreeItemHandle item : pendingRemovals_) {
     if (items.count(item) != 0) return "an item waiting to go belongs to a node";
     if (backend_.NodeOfItem(item) != nullptr) return "an item waiting to go holds a node";

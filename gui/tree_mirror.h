@@ -25,12 +25,12 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "gui/tree_expansion_call.h"
 #include "gui/tree_mirror_backend.h"
 #include "gui/tree_view.h"
+#include "support/pointer_table.h"
 
 namespace gui {
 
@@ -162,7 +162,7 @@ class TTreeMirror {
   ITreeMirrorBackend& backend_;
   int& busy_;
   int syncing_ = 0;
-  std::unordered_map<const TTreeNode*, TSlot> slots_;
+  support::TPointerTable<TSlot> slots_;
   TImageListWatch images_;
   // The expansion the control asked for: the control opens that item itself.
   TExpansionCall expansion_;
