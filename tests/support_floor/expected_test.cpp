@@ -57,9 +57,9 @@ TEST(ErrorTest, ErrorToBoolAndConsumeErrorDropOnPurpose) {
   support::ConsumeError(TError("dropped as well"));
 }
 
-TEST(ErrorTest, EmptyErrorIsOnePointerWhenChecksAreOff) {
-  if (PAVLINE_CHECK_ERRORS) GTEST_SKIP() << "the check flag is part of the error in builds with asserts";
-  EXPECT_EQ(sizeof(TError), sizeof(void*));
+// A success costs one pointer; builds with asserts add the check flag beside it.
+TEST(ErrorTest, AnErrorIsOnePointerAndTheCheckFlagWhereChecksAreOn) {
+  EXPECT_EQ(sizeof(TError), PAVLINE_CHECK_ERRORS ? 2 * sizeof(void*) : sizeof(void*));
 }
 
 struct ParseCase {
@@ -108,13 +108,12 @@ TEST(ExpectedTest, ErrorTakenFromAnExpectedPassesOn) {
 }
 
 // With asserts on, an error that nobody looked at stops the program where it
-// is destroyed; the asan leg runs these.
+// is destroyed; the asan leg builds and runs these (a leg without asserts has
+// nothing to check, and builds none).
+#if PAVLINE_CHECK_ERRORS
 class UncheckedTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!PAVLINE_CHECK_ERRORS) GTEST_SKIP() << "built without asserts";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-  }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 TEST_F(UncheckedTest, IgnoredFailureAsserts) {
@@ -150,5 +149,6 @@ TEST_F(UncheckedTest, UntestedExpectedAsserts) {
   EXPECT_DEATH({ static_cast<void>(Parse("5")); }, "neither tested nor handled");
   EXPECT_DEATH({ static_cast<void>(Parse("x")); }, "neither tested nor handled");
 }
+#endif  // PAVLINE_CHECK_ERRORS
 
 }  // namespace
