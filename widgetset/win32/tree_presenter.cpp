@@ -347,7 +347,9 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
 LRESULT TTreePresenter::CustomDraw(const NMTVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
+      // Rows are asked about only when one of them changes its look: a
+      // selection while the focus is elsewhere.
+      return GetFocus() != window_ && SelectedItem() != nullptr ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT: {
       // Without the focus the selection stays visible (the frame's trees keep
       // it), as a pale bar with dark text rather than the faint inactive one.
