@@ -201,6 +201,19 @@ void TTreePresenter::ItemConcealed(gui::TTreeItemHandle item, bool button) {
 }
 
 void TTreePresenter::ExpandItem(gui::TTreeItemHandle item, bool expanded) {
+  if (expanded && redrawSuspended_) {
+    // TVM_EXPAND lays the whole control out, scrolls and invalidates at
+    // once, whatever WM_SETREDRAW says; the state alone opens the item, and
+    // the control lays itself out once when redraw comes back.  Neither
+    // sends notifications the mirror would heed: it is syncing.
+    TVITEMEXW change{};
+    change.mask = TVIF_STATE;
+    change.hItem = ToItem(item);
+    change.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    change.state = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    SetItem(change);
+    return;
+  }
   SendMessageW(window_, TVM_EXPAND, expanded ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(ToItem(item)));
 }
 
