@@ -71,7 +71,14 @@ TTreeItemHandle TTreeMirror::InsertItem(TTreeNode& node) {
     if (parentSlot == nullptr || !parentSlot->revealed) return nullptr;
     place.parent = parentSlot->item;
   }
-  if (const TTreeNode* previous = node.getPrevSibling()) {
+  // A node whose next sibling has no item (the last child, or the next one
+  // of a reveal in order) goes after every sibling item, when no item waits
+  // to go among them: the control need not look for the previous item, a
+  // search through all its items for some.
+  const TTreeNode* next = node.getNextSibling();
+  if (pendingRemovals_.empty() && (next == nullptr || Slot(next) == nullptr)) {
+    place.last = true;
+  } else if (const TTreeNode* previous = node.getPrevSibling()) {
     place.after = ItemOf(*previous);
     place.last = place.after == nullptr;
   }

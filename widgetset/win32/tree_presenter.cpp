@@ -201,6 +201,19 @@ void TTreePresenter::ItemConcealed(gui::TTreeItemHandle item, bool button) {
 }
 
 void TTreePresenter::ExpandItem(gui::TTreeItemHandle item, bool expanded) {
+  if (expanded && redrawSuspended_) {
+    // TVM_EXPAND lays the whole control out, scrolls and invalidates at
+    // once, whatever WM_SETREDRAW says; the state alone opens the item, and
+    // the control lays itself out once when redraw comes back.  Neither
+    // sends notifications the mirror would heed: it is syncing.
+    TVITEMEXW change{};
+    change.mask = TVIF_STATE;
+    change.hItem = ToItem(item);
+    change.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    change.state = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    SetItem(change);
+    return;
+  }
   SendMessageW(window_, TVM_EXPAND, expanded ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(ToItem(item)));
 }
 
@@ -347,7 +360,9 @@ LRESULT TTreePresenter::Notify(const NMHDR& header) {
 LRESULT TTreePresenter::CustomDraw(const NMTVCUSTOMDRAW& draw) {
   switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
+      // Rows are asked about only when one of them changes its look: a
+      // selection while the focus is elsewhere.
+      return GetFocus() != window_ && SelectedItem() != nullptr ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT: {
       // Without the focus the selection stays visible (the frame's trees keep
       // it), as a pale bar with dark text rather than the faint inactive one.
