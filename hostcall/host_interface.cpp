@@ -1,5 +1,6 @@
 #include "hostcall/host_interface.h"
 
+#include <optional>
 #include <string>
 
 #include "abi/cvsharemem.h"
@@ -60,12 +61,12 @@ support::TError CallAppFuncProc(const TCVFrameParam& record, const char* procNam
            QuotedOrNull(block.Text) + ")";
   };
   // The host's lookup and the module's procedure may raise anything.
-  support::TError result = support::TError::Success();
+  std::optional<support::TError> result;  // none when the call raised
   std::string raised;
   const bool ended =
-      support::CatchAll([&] { result = CallModule(block, procName, call); },
+      support::CatchAll([&] { result.emplace(CallModule(block, procName, call)); },
                         [&](std::string_view cause) { raised = call() + " raised: " + std::string(cause); });
-  if (ended) return result;
+  if (ended) return std::move(*result);
   return support::TError(raised.empty() ? std::string("a module raised an exception") : std::move(raised));
 }
 

@@ -12,6 +12,7 @@
 
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
+#include "gui/presentations.h"
 #include "gui/tree_view.h"
 #include "widgetset/qt/qt_convert.h"
 #include "widgetset/qt/skinned_menu.h"
@@ -144,7 +145,7 @@ struct TQtWidgetSet::Impl {
     widget.setVisible(control.Visible());
   }
 
-  std::unordered_map<const gui::TWinControl*, std::unique_ptr<Presentation>> presented;
+  gui::TPresentations<Presentation> presented;
   TFormPlacement placement;
   TPopupDriver popupDriver;
   // The views' handlers under way that called into components: their trees'
@@ -160,16 +161,7 @@ bool TQtWidgetSet::CallingThreadOwnsPresentations() const {
 }
 
 TQtWidgetSet::~TQtWidgetSet() {
-  // Controls still presented lose their presentation here; each call takes
-  // its entry (and its children's) out of the map.
-  while (!impl_->presented.empty()) {
-    auto* control = const_cast<gui::TWinControl*>(impl_->presented.begin()->first);
-    if (control->Presenter() == this) {
-      control->DestroyHandle();
-    } else {
-      impl_->presented.erase(impl_->presented.begin());
-    }
-  }
+  impl_->presented.DestroyAll(*this);
   // What was released later goes now: nothing is left behind at exit.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -209,16 +201,12 @@ void* TQtWidgetSet::CreateHandle(gui::TWinControl& control, gui::TWidgetKind kin
       break;
     }
   }
-  void* handle = presentation.get();
-  impl_->presented[&control] = std::move(presentation);
-  return handle;
+  return impl_->presented.Keep(control, std::move(presentation));
 }
 
 void TQtWidgetSet::DestroyHandle(gui::TWinControl& control, void* handle) {
-  auto found = impl_->presented.find(&control);
-  if (found == impl_->presented.end() || found->second.get() != handle) return;
-  std::unique_ptr<Impl::Presentation> presentation = std::move(found->second);
-  impl_->presented.erase(found);
+  std::unique_ptr<Impl::Presentation> presentation = impl_->presented.Take(control, handle);
+  if (presentation == nullptr) return;
   QWidget* widget = presentation->widget;
   if (widget == nullptr) return;  // taken down with a widget that went before
   if (presentation->tree != nullptr) presentation->tree->Detach();

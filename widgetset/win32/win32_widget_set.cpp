@@ -8,6 +8,7 @@
 #include "support/counting_guard.h"
 #include "gui/forms.h"
 #include "gui/popup_menu.h"
+#include "gui/presentations.h"
 #include "gui/tree_view.h"
 #include "widgetset/win32/skinned_menu.h"
 #include "widgetset/win32/tree_presenter.h"
@@ -98,7 +99,7 @@ struct TWin32WidgetSet::Impl {
   HINSTANCE instance = ThisModule();
   DWORD ownerThread = GetCurrentThreadId();  // the windows are this thread's
   HWND utility = nullptr;  // owner of popups, parent of windows on their way out
-  std::unordered_map<const gui::TWinControl*, std::unique_ptr<Presentation>> presented;
+  gui::TPresentations<Presentation> presented;
   std::vector<std::unique_ptr<Presentation>> dying;
   int busy = 0;
   TFormPlacement placement;
@@ -301,16 +302,7 @@ TWin32WidgetSet::TWin32WidgetSet() : impl_(std::make_unique<Impl>()) {
 }
 
 TWin32WidgetSet::~TWin32WidgetSet() {
-  // Controls still presented lose their presentation here; each call takes
-  // its entry (and its children's) out of the map.
-  while (!impl_->presented.empty()) {
-    auto* control = const_cast<gui::TWinControl*>(impl_->presented.begin()->first);
-    if (control->Presenter() == this) {
-      control->DestroyHandle();
-    } else {
-      impl_->presented.erase(impl_->presented.begin());
-    }
-  }
+  impl_->presented.DestroyAll(*this);
   impl_->busy = 0;
   impl_->Reap();
   SetWindowLongPtrW(impl_->utility, GWLP_USERDATA, 0);
@@ -374,16 +366,12 @@ void* TWin32WidgetSet::CreateHandle(gui::TWinControl& control, gui::TWidgetKind 
     }
   }
   if (presentation->window == nullptr) return nullptr;
-  void* handle = presentation.get();
-  impl_->presented[&control] = std::move(presentation);
-  return handle;
+  return impl_->presented.Keep(control, std::move(presentation));
 }
 
 void TWin32WidgetSet::DestroyHandle(gui::TWinControl& control, void* handle) {
-  auto found = impl_->presented.find(&control);
-  if (found == impl_->presented.end() || found->second.get() != handle) return;
-  std::unique_ptr<Impl::Presentation> presentation = std::move(found->second);
-  impl_->presented.erase(found);
+  std::unique_ptr<Impl::Presentation> presentation = impl_->presented.Take(control, handle);
+  if (presentation == nullptr) return;
   presentation->control = nullptr;
   if (presentation->tree != nullptr) presentation->tree->Detach();
   if (presentation->kind == gui::wkForm && presentation->placed && impl_->placement.removing &&
